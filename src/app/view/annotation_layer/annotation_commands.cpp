@@ -553,8 +553,7 @@ int CLayerAnnotation::FlattenAnnotations(bool all) {
   // The objects are read again from what the pages now hold.
   m->RemoveAll();
   book()->Annotations().LoadPageAnnotations(0);
-  m->modified = true;
-  book()->SetModified(true);
+  book()->Annotations().MarkChanged();
   postReasonForAll(notify_reason::kDeleted);
   invalidate();
   return flattened;

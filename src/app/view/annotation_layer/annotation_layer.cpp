@@ -106,7 +106,7 @@ void CLayerAnnotation::invalidate() const {
 void CLayerAnnotation::refreshFeedback() { invalidate(); }
 
 void CLayerAnnotation::markModified() const {
-  if (CVeltoAnnotManager* m = manager()) m->modified = true;
+  if (manager() != nullptr) book()->Annotations().MarkChanged();
 }
 
 void CLayerAnnotation::postReason(std::uint32_t reason, const CVeltoAnnotation* annotation) const {
@@ -441,7 +441,7 @@ int CLayerAnnotation::UpdateTalkAppearances(CVeltoAnnotation* annotation) {
   }
   if (count != 0) {
     client->modified = true;
-    m->modified = true;
+    book()->Annotations().MarkChanged();
     postReasonForAll(notify_reason::kListChanged);
   }
   return count;

@@ -196,10 +196,11 @@ void CLayerAnnotation::selectAndShow(CVeltoAnnotation* a) {
 void CLayerAnnotation::afterAnnotsChanged() {
   CVeltoAnnotManager* m = manager();
   if (!bookReady() || m == nullptr) return;
-  // What changed is drawn again, and the book keeps the annotations' changes.
+  // What changed is drawn again. An action marks the book itself; the objects that the manager deleted on their own
+  // leave only their unsaved mark, which the book takes on here.
   book()->Actions().InvalidateChangedAnnots();
-  if (m->modified) book()->SetModified(true);
-  if (!autoSave_ || !autoSave_() || !m->modified || autoSavePending_) return;
+  if (m->HasUnsavedChanges()) book()->SetModified(true);
+  if (!autoSave_ || !autoSave_() || !m->HasUnsavedChanges() || autoSavePending_) return;
   // The changes of one turn of the event loop share one save.
   autoSavePending_ = true;
   std::weak_ptr<CLayerAnnotation*> weak = self_;
@@ -215,7 +216,7 @@ void CLayerAnnotation::FlushAutoSave() {
   if (!autoSavePending_) return;
   autoSavePending_ = false;
   CVeltoAnnotManager* m = manager();
-  if (bookReady() && m != nullptr && m->modified) saveAutomatically();
+  if (bookReady() && m != nullptr && m->HasUnsavedChanges()) saveAutomatically();
 }
 
 void CLayerAnnotation::saveAutomatically() {
@@ -229,9 +230,9 @@ void CLayerAnnotation::saveAutomatically() {
     if (!path.isEmpty() && !IsReadOnlyFile(path)) b.SaveAs(path);
   } else if (b.CanAnnotate() && !b.GetSourceName().isEmpty()) {
     // A web document keeps its annotations in the side file; the document itself stays changed.
-    if (AutoSaveAnnotations()) m.modified = true;
+    if (AutoSaveAnnotations()) m.MarkUnsavedChanges();
   }
-  if (m.modified) b.SetModified(true);
+  if (m.HasUnsavedChanges()) b.SetModified(true);
 }
 
 QString CLayerAnnotation::GetAnnotationAutoSavePath() const {
@@ -244,12 +245,12 @@ QString CLayerAnnotation::GetAnnotationAutoSavePath() const {
 bool CLayerAnnotation::AutoSaveAnnotations() {
   CVeltoAnnotManager* m = manager();
   CTalkClient* client = book() != nullptr ? book()->GetTalkClient() : nullptr;
-  if (!bookReady() || m == nullptr || !m->modified || client == nullptr) return false;
+  if (!bookReady() || m == nullptr || !m->HasUnsavedChanges() || client == nullptr) return false;
   const QString path = GetAnnotationAutoSavePath();
   // The flags stay set when the file could not be written: the changes are still only in memory.
   if (path.isEmpty() || client->SaveToXMLFile(path) <= 0) return false;
   client->modified = false;
-  m->modified = false;
+  m->ClearUnsavedChanges();
   return true;
 }
 
@@ -273,7 +274,7 @@ void CLayerAnnotation::setUpDocument() {
       invalidate();
     }
   }
-  if (manager() != nullptr) manager()->modified = false;
+  if (manager() != nullptr) manager()->ClearUnsavedChanges();
   CTalkClient* client = b.GetTalkClient();
   if (client != nullptr && client->IsEnabled()) {
     if (!client->ready) ConnectTalkServer();

@@ -13,9 +13,10 @@ class CVeltoAnnotation;
 class CVeltoAnnotManager;
 
 // The base of the tools that draw new annotations on a page. A tool makes its object from what the user drew on the
-// book's current page (the window makes the page under the pointer current before a press) and registers it with
-// CommitAnnotation: a shared note, the default style of its kind, a document entry and a place in the book's
-// annotation manager. Becoming current deselects every layer's selection. GUI thread only.
+// book's current page (the window makes the page under the pointer current before a press) and hands it to
+// CommitAnnotation, which adds it through the book's annotations (its shared note, the default style of its kind, its
+// document entry and its place among the objects, as one action) and repaints where it now stands. Becoming current
+// deselects every layer's selection. GUI thread only.
 class CToolAnnotCreator : public CToolBase {
  public:
   // Around an area that changed, so that its frame and handles repaint too.

@@ -370,7 +370,6 @@ bool CPopupNoteDlg::SaveText() {
   const bool talkChanged = talk != nullptr && talk->SetContent(text) != 0;
   if (!changed && !talkChanged) return false;
   CPDFAnnotList* list = book_->GetAnnotList();
-  CVeltoAnnotManager* manager = book_->GetAnnotManager();
   // The entry is the note's own, or the object's when the note has none: either way the document keeps the text.
   const int number =
       talk != nullptr && talk->objectNumber > 0 ? talk->objectNumber : static_cast<int>(annotation_->objectNumber);
@@ -389,8 +388,7 @@ bool CPopupNoteDlg::SaveText() {
     }
   }
   if (talkChanged) book_->GetTalkClient()->modified = true;
-  if (manager != nullptr) manager->modified = true;
-  book_->SetModified(true);
+  book_->Annotations().MarkChanged();
   const int index = annotationIndex();
   if (index >= 0 && book_->GetView() != nullptr) {
     // A reply just added tells the page its note was edited before the pane shows the new text.
@@ -493,7 +491,7 @@ int CPopupNoteDlg::StorePopupState(CPDFBook* book) {
     talk->SetAppearance(a.page, record);
     book->GetTalkClient()->modified = true;
   }
-  if (CVeltoAnnotManager* manager = book->GetAnnotManager()) manager->modified = true;
+  book->Annotations().MarkChanged();
   if (book->GetView() != nullptr) {
     book->GetView()->PostNotify(BookNotification::kAnnotsChanged,
                                 NotifyArg::packed(notify_reason::kPropertiesChanged, annotationIndex()));

@@ -57,10 +57,7 @@ CVeltoAnnotation* CLayerTapReveal::ToggleObjectOf(int page, int objectNumber) co
   return object;
 }
 
-void CLayerTapReveal::MarkModified() {
-  if (CVeltoAnnotManager* manager = book()->GetAnnotManager()) manager->modified = true;
-  book()->SetModified(true);
-}
+void CLayerTapReveal::MarkModified() { book()->Annotations().MarkChanged(); }
 
 bool CLayerTapReveal::ToggleObject(const CVeltoAnnotation& target) {
   CPDFAnnotList* list = book()->GetAnnotList();

@@ -52,17 +52,26 @@ int BookAnnotations::Add(std::unique_ptr<CVeltoAnnotation> object, int imageId, 
   if (talk) object->SetName(talk->talkId);
   if (defaultStyle) manager->ApplyDefault(*object);
   AnnotEditScope scope(context_, object->page);
-  if (list->AddAnnotation(*object, imageId, formObjNum) == 0) {
+  // A page that cannot be selected takes no entry, and the note made for it goes again.
+  if (!scope.selected() || list->AddAnnotation(*object, imageId, formObjNum) == 0) {
     if (talk) talks->DropTalk(talk);
     return -1;
   }
   if (talk) talk->objectNumber = static_cast<int>(object->objectNumber);
   const int index = manager->Add(std::move(object));
-  manager->modified = true;
-  scope.markModified();
+  MarkChanged(&scope);
   scope.notify(BookNotification::kAnnotsChanged,
                NotifyArg::packed(notify_reason::kAdded, index >= 0 ? index : NotifyArg::kAllItems));
   return index;
+}
+
+void BookAnnotations::MarkChanged(AnnotEditScope* scope) {
+  if (CVeltoAnnotManager* manager = context_.AnnotManager()) manager->MarkUnsavedChanges();
+  if (scope != nullptr) {
+    scope->markModified();
+  } else {
+    context_.SetModified(true);
+  }
 }
 
 bool BookAnnotations::Edit(const CVeltoAnnotation& object,
@@ -85,8 +94,7 @@ bool BookAnnotations::editEntry(const CVeltoAnnotation& object,
   change(*scope.list(), i);
   if (reason == nullptr) return true;
   CVeltoAnnotManager* manager = context_.AnnotManager();
-  if (manager) manager->modified = true;
-  scope.markModified();
+  MarkChanged(&scope);
   scope.notify(BookNotification::kAnnotsChanged, NotifyArg::packed(*reason, manager ? manager->IndexOf(&object) : -1));
   return true;
 }

@@ -64,6 +64,10 @@ class BookAnnotations {
   // note's record and text, and replies become comment replies. The number of objects and replies created or
   // updated; 0 without an open document, manager, notes client or list.
   int ImportAnnotationsXML(const QString* path);
+  // Marks an action that changed the objects or their entries: the objects' changes as unsaved and the book
+  // modified, together. Inside a scope the book is marked at its end, after its locks are let go; else at once.
+  // Add, Change and the import mark their own actions.
+  void MarkChanged(AnnotEditScope* scope = nullptr);
 
  private:
   // Edit, and with a reason Change.

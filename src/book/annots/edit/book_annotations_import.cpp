@@ -103,9 +103,6 @@ int BookAnnotations::ImportAnnotationsXML(const QString* path) {
       }
     }
   }
-  if (count > 0) {
-    manager->modified = true;
-    context_.SetModified(true);
-  }
+  if (count > 0) MarkChanged();
   return count;
 }

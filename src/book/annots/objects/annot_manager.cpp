@@ -47,7 +47,7 @@ void CVeltoAnnotManager::RemoveRemovalListener(const void* owner) {
 
 int CVeltoAnnotManager::RemoveAll() {
   Delete(-1, false);
-  modified = false;
+  unsavedChanges_ = false;
   const std::lock_guard guard(lock);
   loadedPages.clear();
   return 1;
@@ -71,7 +71,7 @@ int CVeltoAnnotManager::Delete(int index, bool keep) {
   if (index >= 0) {
     if (index >= static_cast<int>(objects.size())) return -1;
     RemoveAtLocked(static_cast<std::size_t>(index));
-    modified = true;
+    unsavedChanges_ = true;
     return index;
   }
   bool removed = false;
@@ -84,7 +84,7 @@ int CVeltoAnnotManager::Delete(int index, bool keep) {
     removed = true;
   }
   // Removing nothing leaves unsaved changes marked as they were.
-  if (removed) modified = true;
+  if (removed) unsavedChanges_ = true;
   return 0;
 }
 

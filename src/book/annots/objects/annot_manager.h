@@ -55,7 +55,7 @@ class CVeltoAnnotManager {
   CVeltoAnnotManager& operator=(const CVeltoAnnotManager&) = delete;
 
   //----- Objects
-  // Deletes every object, clears modified and forgets which pages were read. Answers 1.
+  // Deletes every object, clears the unsaved mark and forgets which pages were read. Answers 1.
   int RemoveAll();
   // Whether the page has been read into objects; false while a reader holds the lock, so a paint never waits.
   bool HasReadPage(int page) const;
@@ -168,8 +168,13 @@ class CVeltoAnnotManager {
   std::recursive_mutex& Lock() const { return lock; }
 
   bool annotationsVisible = true;
-  // Objects were deleted or changed since the last load; the book copies it into the document's flag.
-  bool modified = false;
+  //----- Changes of the objects not yet saved: set when objects were deleted or changed since they were read, cleared
+  // when the document or the notes side file is written. The book's duty for annotations marks it with the book's
+  // modified flag as each action ends; the window reads it to save automatically.
+  bool HasUnsavedChanges() const { return unsavedChanges_; }
+  void MarkUnsavedChanges() { unsavedChanges_ = true; }
+  void ClearUnsavedChanges() { unsavedChanges_ = false; }
+
   bool showAllAuthors = true;
   bool showAllTypes = true;
   QString defaultAuthor;
@@ -242,6 +247,7 @@ class CVeltoAnnotManager {
   mutable std::mutex objectsLock_;
   mutable std::recursive_mutex lock;
   std::unordered_set<int> loadedPages;
+  bool unsavedChanges_ = false;
   CTalkClient* talkClient = nullptr;
   std::vector<std::pair<const void*, RemovalListener>> removalListeners_;
 };

@@ -298,7 +298,7 @@ void CPDFBook::ResetForOpenedDocument() {
   ApplyInitialLayout();
   if (ViewPreferences::instance().autoPageFace != 0) state_->ApplyAutoPageFace();
   state_->bookmarks.Tags().SetModified(false);
-  state_->annotManager->modified = false;
+  state_->annotManager->ClearUnsavedChanges();
 }
 
 QString CPDFBook::State::TitleFromPath(const QString& path) const {
@@ -585,7 +585,7 @@ int CPDFBook::SaveAs(const QString& path) {
       return 0;
     }
     state_->modified = 0;
-    state_->annotManager->modified = false;
+    state_->annotManager->ClearUnsavedChanges();
     return 1;
   }
   const QString oldPath = GetFilePath();
@@ -593,7 +593,7 @@ int CPDFBook::SaveAs(const QString& path) {
   if (!state_->wholeFileWritten.isEmpty()) {
     // Its objects are numbered anew there: the document is to be opened from it, not read on from it.
     state_->modified = 0;
-    state_->annotManager->modified = false;
+    state_->annotManager->ClearUnsavedChanges();
     return 1;
   }
   if (!state_->pdf->RebindToFile(path)) {
@@ -607,7 +607,7 @@ int CPDFBook::SaveAs(const QString& path) {
   state_->docName = QFileInfo(path).fileName();
   state_->httpState = HttpStreamState::kNone;
   state_->modified = 0;
-  state_->annotManager->modified = false;
+  state_->annotManager->ClearUnsavedChanges();
   return 1;
 }
 

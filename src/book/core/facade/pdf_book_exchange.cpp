@@ -22,8 +22,8 @@ void CPDFBook::State::LoadStoredFormData() {
   const std::string stored = forms.ReadCustomDataStream();
   if (stored.empty()) return;
   // Setting the stored values is part of opening: the document is as it was saved.
-  const bool managerModified = annotManager->modified;
+  const bool managerModified = annotManager->HasUnsavedChanges();
   exchange.LoadStoredFormData(stored);
-  annotManager->modified = managerModified;
+  if (!managerModified) annotManager->ClearUnsavedChanges();
   modified = 0;
 }

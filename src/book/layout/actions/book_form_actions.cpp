@@ -29,7 +29,7 @@ constexpr int kExcludeFlag = 1;
 }  // namespace
 
 void BookActions::MarkFormChanged() {
-  if (CVeltoAnnotManager* manager = context_.AnnotManager()) manager->modified = true;
+  if (CVeltoAnnotManager* manager = context_.AnnotManager()) manager->MarkUnsavedChanges();
   context_.SetModified(true);
 }
 

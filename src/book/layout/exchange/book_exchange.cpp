@@ -72,7 +72,7 @@ void BookExchange::Show(const QString& text) const {
 }
 
 void BookExchange::MarkChanged(bool fields) {
-  if (CVeltoAnnotManager* manager = context_.AnnotManager()) manager->modified = true;
+  if (CVeltoAnnotManager* manager = context_.AnnotManager()) manager->MarkUnsavedChanges();
   context_.SetModified(true);
   CPDFBookView* view = context_.View();
   if (fields && view && view->GetWindow()) view->PostNotify(BookNotification::kFieldsChanged, 0);

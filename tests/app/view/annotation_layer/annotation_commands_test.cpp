@@ -275,11 +275,11 @@ TEST_F(AnnotationCommands, TheSameFontSizeAnnouncesNothingAndANewOneIsWrittenAnd
 
 TEST_F(AnnotationCommands, ALineWidthTheBorderHasChangesNothing) {
   select(annot_type::kRectangle);
-  manager_->modified = false;
+  manager_->ClearUnsavedChanges();
   layer_->runCommand(annot_command::kLineWidthNone + 3);
-  EXPECT_FALSE(manager_->modified);
+  EXPECT_FALSE(manager_->HasUnsavedChanges());
   layer_->runCommand(annot_command::kLineWidthNone + 5);
-  EXPECT_TRUE(manager_->modified);
+  EXPECT_TRUE(manager_->HasUnsavedChanges());
   CPDFAnnotList& list = *view_.book().GetAnnotList();
   const ScopedPageSelection selected(&list, 1);
   EXPECT_EQ(list.GetBorderWidth(list.FindByObjNum(static_cast<int>(first(annot_type::kRectangle)->objectNumber))), 5);
@@ -366,16 +366,16 @@ TEST_F(AnnotationCommands, AMoveSavesAWritableLocalFileAndNeverAReadOnlyOne) {
   const qint64 before = QFileInfo(path).size();
   select(annot_type::kRectangle);
   ASSERT_EQ(layer_->MoveSelectionBy(10, 0), 1);
-  manager_->modified = true;
+  manager_->MarkUnsavedChanges();
   layer_->OnBookNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kPropertiesChanged));
   QApplication::processEvents();
   EXPECT_GT(QFileInfo(path).size(), before);
-  EXPECT_FALSE(manager_->modified);
+  EXPECT_FALSE(manager_->HasUnsavedChanges());
 
   QFile::setPermissions(path, QFile::ReadOwner);
   const qint64 saved = QFileInfo(path).size();
   ASSERT_EQ(layer_->MoveSelectionBy(10, 0), 1);
-  manager_->modified = true;
+  manager_->MarkUnsavedChanges();
   layer_->OnBookNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kPropertiesChanged));
   QApplication::processEvents();
   EXPECT_EQ(QFileInfo(path).size(), saved);
@@ -404,7 +404,7 @@ TEST_F(AnnotationCommands, ADocumentFromAnAddressKeepsItsNotesInTheSideFileAndGe
   const DRect before = first(annot_type::kRectangle)->GetRect();
   ASSERT_EQ(layer_->MoveSelectionBy(10, 0), 1);
   manager_ = view_.book().GetAnnotManager();
-  manager_->modified = true;
+  manager_->MarkUnsavedChanges();
   layer_->OnBookNotify(BookNotification::kAnnotsChanged, NotifyArg::all(notify_reason::kPropertiesChanged));
   QApplication::processEvents();
   ASSERT_TRUE(QFileInfo::exists(side)) << side.toStdString();
@@ -421,9 +421,9 @@ TEST_F(AnnotationCommands, ADocumentFromAnAddressKeepsItsNotesInTheSideFileAndGe
   // A side file that cannot be written (a folder holds its place) keeps the changes marked as unsaved.
   QFile::remove(side);
   ASSERT_TRUE(QDir().mkpath(side));
-  manager_->modified = true;
+  manager_->MarkUnsavedChanges();
   EXPECT_FALSE(layer_->AutoSaveAnnotations());
-  EXPECT_TRUE(manager_->modified);
+  EXPECT_TRUE(manager_->HasUnsavedChanges());
   QDir(side).removeRecursively();
 }
 

@@ -152,7 +152,7 @@ TEST_F(AnnotationProperties, OkWithoutEditsLeavesTheEntriesAsTheyWere) {
     EXPECT_EQ(entryOf(*a), before) << type;
     EXPECT_EQ(a->SaveToXMLString(), record) << type;
   }
-  EXPECT_FALSE(manager_->modified);
+  EXPECT_FALSE(manager_->HasUnsavedChanges());
   EXPECT_EQ(entryOf(*first(annot_type::kInk)).dashes, 3);
   const std::string kAppearance = "/Helv 10.5 Tf 0 0 1 rg";
   EXPECT_EQ(entryOf(*first(annot_type::kFreeText)).appearance, kAppearance);
@@ -256,7 +256,7 @@ TEST_F(AnnotationProperties, AnotherTalkersNoteFromANotesFileIsReadOnly) {
   ASSERT_NE(talk, nullptr);
   ASSERT_FALSE(client.IsOwnTalk(talk));
 
-  manager_->modified = false;
+  manager_->ClearUnsavedChanges();
   const QString record = square->SaveToXMLString();
   const EntryLook before = entryOf(*square);
   int rows = 0, locked = 0;
@@ -282,7 +282,7 @@ TEST_F(AnnotationProperties, AnotherTalkersNoteFromANotesFileIsReadOnly) {
   EXPECT_FALSE(boxEnabled);
   EXPECT_EQ(square->SaveToXMLString(), record);
   EXPECT_EQ(entryOf(*square), before);
-  EXPECT_FALSE(manager_->modified);
+  EXPECT_FALSE(manager_->HasUnsavedChanges());
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_F(AnnotationSelection, DragsMovePastFourPixelsAndKeysMoveInsideTheCropBox) 
   EXPECT_DOUBLE_EQ(a->GetRect().y1, 100);
   for (int k = 0; k < 80; ++k) QTest::keyClick(view_.viewport(), Qt::Key_Right);
   EXPECT_DOUBLE_EQ(a->GetRect().x2, 500);
-  EXPECT_TRUE(manager_->modified);
+  EXPECT_TRUE(manager_->HasUnsavedChanges());
 }
 
 TEST_F(AnnotationSelection, AHandleDragResizesTheEntry) {
@@ -330,7 +330,7 @@ TEST_F(PopupNote, WithoutANoteOnTheServerTheTextStillReachesTheDocument) {
   window->editor()->setPlainText(QStringLiteral("kept"));
   layer_->ClosePopupNote();
   EXPECT_EQ(note->contents, "kept");
-  EXPECT_TRUE(manager_->modified);
+  EXPECT_TRUE(manager_->HasUnsavedChanges());
   EXPECT_TRUE(view_.book().IsModified());
   CPDFAnnotList& list = *view_.book().GetAnnotList();
   list.BeginPage(1);

@@ -128,7 +128,7 @@ TEST_F(BookAnnotationsEdit, AChangeOfTheUsersMarksAndTellsOnceAsItEnds) {
   ASSERT_GE(annotations.Add(rectangle(10, 0x000000), 0, 0), 0);
   ASSERT_EQ(annotations.Add(rectangle(60, 0x000000), 0, 0), 1);
   context.window.deliverPosted();
-  manager.modified = false;
+  manager.ClearUnsavedChanges();
   context.SetModified(false);
 
   // A stroke's worth of steps on the second object: colour, width and place, one action.
@@ -144,7 +144,7 @@ TEST_F(BookAnnotationsEdit, AChangeOfTheUsersMarksAndTellsOnceAsItEnds) {
   EXPECT_EQ(cost.dates, 1);
   EXPECT_EQ(cost.changes, 1u);
   EXPECT_EQ(cost.trips, 1);
-  EXPECT_TRUE(manager.modified);
+  EXPECT_TRUE(manager.HasUnsavedChanges());
   EXPECT_TRUE(context.IsModified());
   std::vector<NotifyArg> told;
   EXPECT_EQ(context.window.deliverPosted([&](const FakeBookWindow::Call& call) { told.push_back(call.arg); }), 1);
@@ -153,11 +153,35 @@ TEST_F(BookAnnotationsEdit, AChangeOfTheUsersMarksAndTellsOnceAsItEnds) {
   EXPECT_EQ(told[0].item(), 1);
 
   // An object without an entry is left alone: nothing marked, nothing told.
-  manager.modified = false;
+  manager.ClearUnsavedChanges();
   std::unique_ptr<CVeltoAnnotation> loose = rectangle(150, 0x000000);
   EXPECT_FALSE(annotations.Change(*loose, notify_reason::kPropertiesChanged, [](CPDFAnnotList&, int) { FAIL(); }));
-  EXPECT_FALSE(manager.modified);
+  EXPECT_FALSE(manager.HasUnsavedChanges());
   EXPECT_EQ(context.window.deliverPosted(), 0);
+}
+
+TEST_F(BookAnnotationsEdit, AMarkedActionSetsTheUnsavedMarkAndTheBookTogether) {
+  ListBook book(std::vector<ListBook::Obj>{}, {});
+  ListBookContext context(book);
+  BookAnnotations annotations(context);
+  CVeltoAnnotManager& manager = *context.AnnotManager();
+  ASSERT_FALSE(manager.HasUnsavedChanges());
+  ASSERT_FALSE(context.IsModified());
+  {
+    AnnotEditScope page = annotations.EditPage(1);
+    annotations.MarkChanged(&page);
+    EXPECT_TRUE(manager.HasUnsavedChanges());
+    // The book is marked as the action ends, with its locks let go.
+    EXPECT_FALSE(context.IsModified());
+  }
+  EXPECT_TRUE(context.IsModified());
+
+  // Outside an action both are marked at once.
+  manager.ClearUnsavedChanges();
+  context.SetModified(false);
+  annotations.MarkChanged();
+  EXPECT_TRUE(manager.HasUnsavedChanges());
+  EXPECT_TRUE(context.IsModified());
 }
 
 TEST_F(BookAnnotationsEdit, APastedObjectKeepsItsOwnStyle) {

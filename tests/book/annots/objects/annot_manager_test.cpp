@@ -55,11 +55,11 @@ TEST_F(AnnotManagerTest, KeepsItsObjectsReviewersAndModifiedFlag) {
   for (int i = 0; i < 4; ++i) manager.Add(rectangleOnPage(1, 10.0 * i));
   EXPECT_EQ(manager.Delete(5, false), -1);
   EXPECT_EQ(manager.GetCount(), 4);
-  EXPECT_FALSE(manager.modified);
+  EXPECT_FALSE(manager.HasUnsavedChanges());
   CVeltoAnnotation* third = manager.GetAt(2);
   EXPECT_EQ(manager.IndexOf(third), 2);
   EXPECT_EQ(manager.Delete(2, false), 2);
-  EXPECT_TRUE(manager.modified);
+  EXPECT_TRUE(manager.HasUnsavedChanges());
   EXPECT_EQ(manager.IndexOf(third), -1);
 
   // Deleting all but the kept kinds, when only those are left, keeps the flag as it was.
@@ -71,13 +71,13 @@ TEST_F(AnnotManagerTest, KeepsItsObjectsReviewersAndModifiedFlag) {
   manager.Add(std::move(toggle));
   manager.Add(std::move(piece));
   manager.Add(newRedactAnnot(0, 0, 10, 10));
-  manager.modified = true;
+  manager.MarkUnsavedChanges();
   EXPECT_EQ(manager.Delete(-1, true), 0);
   EXPECT_EQ(manager.GetCount(), 3);
-  EXPECT_TRUE(manager.modified);
-  manager.modified = false;
+  EXPECT_TRUE(manager.HasUnsavedChanges());
+  manager.ClearUnsavedChanges();
   manager.Delete(-1, true);
-  EXPECT_FALSE(manager.modified);
+  EXPECT_FALSE(manager.HasUnsavedChanges());
 
   // The filters.
   manager.ResetAuthorFilter(false);

@@ -80,7 +80,7 @@ class BookAnnotationsTest : public ::testing::Test {
 TEST_F(BookAnnotationsTest, AReaderReadsItsFirstPageAtOpenAndTheRestOnItsWorker) {
   open(book_type::kReader, 3);
   EXPECT_EQ(objects(), 1);
-  EXPECT_FALSE(book_->GetAnnotManager()->modified);
+  EXPECT_FALSE(book_->GetAnnotManager()->HasUnsavedChanges());
   window_.deliverPosted();
   const std::size_t before = window_.calls().size();
   book_->Jobs().QueueAnnotationLoading(3);

@@ -129,7 +129,7 @@ class FileExchangeTest : public ::testing::Test {
     window.deliverPosted();
     return window.count(BookNotification::kFieldsChanged);
   }
-  bool modified() const { return book->IsModified() || book->GetAnnotManager()->modified; }
+  bool modified() const { return book->IsModified() || book->GetAnnotManager()->HasUnsavedChanges(); }
 
   booktest::BookSurroundings surroundings;
   FakeBookPrompts prompts;
@@ -213,7 +213,7 @@ TEST_F(FileExchangeTest, AnnotationsComeBackAsObjectsAfterAnImportThroughEitherF
     EXPECT_EQ(added, 2) << file.toStdString();
     EXPECT_EQ(book->GetAnnotManager()->GetCount(), 2) << file.toStdString();
     EXPECT_TRUE(book->IsModified());
-    EXPECT_TRUE(book->GetAnnotManager()->modified);
+    EXPECT_TRUE(book->GetAnnotManager()->HasUnsavedChanges());
     if (file == xfdf) {
       EXPECT_EQ(window.count(BookNotification::kBeforeChange), 1);
     }

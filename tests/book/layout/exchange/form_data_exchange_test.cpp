@@ -114,7 +114,7 @@ TEST_F(FormDataExchangeTest, AFlatFormExportsAndImportsEveryValue) {
   EXPECT_EQ(value("city"), q("Seoul"));
   EXPECT_EQ(value("First Name"), q("Minji"));
   EXPECT_TRUE(book->IsModified());
-  EXPECT_TRUE(book->GetAnnotManager()->modified);
+  EXPECT_TRUE(book->GetAnnotManager()->HasUnsavedChanges());
   EXPECT_EQ(fieldsChangedPosts(), 1);
   EXPECT_TRUE(prompts.messages.empty());
   // The working form data and its copy both hold what the fields hold.
@@ -257,7 +257,7 @@ TEST_F(FormDataExchangeTest, StoredFormDataIsSetAtOpenAndABrokenOneIsShownWhileT
   EXPECT_EQ(value("city"), q("Busan"));
   EXPECT_EQ(value("First Name"), q("Minji"));
   EXPECT_FALSE(book->IsModified());
-  EXPECT_FALSE(book->GetAnnotManager()->modified);
+  EXPECT_FALSE(book->GetAnnotManager()->HasUnsavedChanges());
   EXPECT_TRUE(prompts.messages.empty());
   QString text;
   EXPECT_EQ(book->Exchange().WorkingFormData().GetValue(q("First Name"), text), 1);

@@ -163,7 +163,7 @@ TEST(BookTalks, ImportWritesEveryNoteIntoTheDocumentOnceWithItsReplies) {
   EXPECT_EQ(manager.GetCount(), 2);
   for (const char* id : {"FIRST", "SECOND", "REPLY"}) EXPECT_GT(client.FindTalk(id)->objectNumber, 0) << id;
   EXPECT_EQ(manager.GetAt(0)->objectNumber, static_cast<std::uint32_t>(client.FindTalk("FIRST")->objectNumber));
-  EXPECT_TRUE(manager.modified);
+  EXPECT_TRUE(manager.HasUnsavedChanges());
   EXPECT_TRUE(book->IsModified());
 
   // Nothing is written twice.

@@ -240,8 +240,7 @@ int CLayerDragDrop::PlaceDrop(CPDFAnnotList& list, CVeltoStampAnnot& piece, int 
 
 void CLayerDragDrop::AfterChange() {
   book()->Actions().InvalidateChangedAnnots();
-  if (CVeltoAnnotManager* manager = book()->GetAnnotManager()) manager->modified = true;
-  book()->SetModified(true);
+  book()->Annotations().MarkChanged();
 }
 
 bool CLayerDragDrop::OnLButtonUp(const ViewMouse& mouse) {

@@ -202,8 +202,7 @@ void CAnnotationViewEx::OnAddReply() {
   platform::deliverCommand(this, cmd::kOpenReply, false);
   ready_ = true;
   client->modified = true;
-  m->modified = true;
-  book_->SetModified(true);
+  book_->Annotations().MarkChanged();
 }
 
 void CAnnotationViewEx::OnDeleteReply() {
@@ -223,8 +222,7 @@ void CAnnotationViewEx::OnDeleteReply() {
   delete item;
   client->DeleteTalk(talk);
   client->modified = true;
-  m->modified = true;
-  book_->SetModified(true);
+  book_->Annotations().MarkChanged();
   ready_ = true;
 }
 
