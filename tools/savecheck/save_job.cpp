@@ -53,6 +53,7 @@
 #include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "book/layout/exchange/book_exchange.h"
 #include "book/layout/tags/book_tags.h"
 #include "book/net/notes/talk_client.h"
@@ -123,10 +124,11 @@ bool isFormExport(std::string_view kind) { return kind == "form-fdf" || kind == 
 
 // The change that the kind saves, made before "saving"; false when the book refused it.
 bool change(CPDFBook& book, std::string_view kind, const QString& mark) {
-  if (kind == "pages" && (book.InsertBlankPage(2) <= 0 || book.RotatePage(2, 90) <= 0)) return false;
+  if (kind == "pages" && (book.PageEdits().InsertBlankPage(2) <= 0 || book.PageEdits().RotatePage(2, 90) <= 0))
+    return false;
   if (kind == "erase") {
     const DRect area{100, 100, 200, 200};
-    if (book.ClipPageToRects(1, std::span(&area, 1), false) <= 0) return false;
+    if (book.PageEdits().ClipPageToRects(1, std::span(&area, 1), false) <= 0) return false;
   }
   if (kind == "form" || isFormExport(kind)) {
     CPDFFormFields& fields = *book.GetFormFields();
@@ -223,7 +225,7 @@ bool save(CPDFBook& book, std::string_view kind, const QString& target, const QS
   if (kind == "areas") {
     // The area holds the mark's square, which goes along with it.
     const DRect area{50, 550, 300, 700};
-    return book.RedactPages(1, std::span(&area, 1), target) > 0;
+    return book.PageEdits().RedactPages(1, std::span(&area, 1), target) > 0;
   }
   if (kind == "fdf") return book.Exchange().ExportAnnotationsFDF(target);
   if (kind == "xfdf") return book.Exchange().ExportAnnotationsXFDF(target);

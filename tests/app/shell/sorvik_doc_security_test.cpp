@@ -18,6 +18,7 @@
 #include "app/shell/program/shell_strings.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/strings/system_text.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "platform/files/atomic_write.h"
 #include "support/book/book_documents.h"
@@ -88,7 +89,7 @@ TEST_F(SorvikDocSecurity, AddingAndRemovingSecurityReplacesTheFileAndReopensIt) 
   ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
   CPDFBook& book = doc_.Book();
   book.Navigation().GoToPage(2, true);
-  ASSERT_EQ(book.DeletePage(4), 1);  // a change that is saved first
+  ASSERT_EQ(book.PageEdits().DeletePage(4), 1);  // a change that is saved first
   CSorvikDoc::SecurityChoice choice;
   choice.openPassword = "abcde";
   choice.permissionsPassword = "fghij";
@@ -134,7 +135,7 @@ TEST_F(SorvikDocSecurity, AddingAndRemovingSecurityReplacesTheFileAndReopensIt) 
 
 TEST_F(SorvikDocSecurity, SecurityStopsWhenTheChangesAreNotSaved) {
   const QString path = open("keep.pdf");
-  ASSERT_EQ(doc_.Book().DeletePage(1), 1);
+  ASSERT_EQ(doc_.Book().PageEdits().DeletePage(1), 1);
   answerYes_ = false;
   bool asked = false;
   doc_.askSecurity = [&] {
@@ -158,7 +159,7 @@ TEST_F(SorvikDocSecurity, ACopyOntoTheOwnFileReplacesTheFileBehindItsLink) {
   ASSERT_TRUE(doc_.OnOpenDocument(link));
   CPDFBook& book = doc_.Book();
   book.Navigation().GoToPage(2, true);
-  ASSERT_EQ(book.DeletePage(4), 1);
+  ASSERT_EQ(book.PageEdits().DeletePage(4), 1);
   doc_.askSaveAsPath = [&](const CPDFBook&) { return link; };
   doc_.OnSaveCopyAndReopen();
   ASSERT_TRUE(book.IsOpen());
@@ -236,7 +237,7 @@ TEST_F(SorvikDocSecurity, ARefusedReplacementLeavesTheFileAndTheChangesAsTheyWer
     ASSERT_TRUE(booktest::writeFile(path, booktest::pagesDocument(4)));
     ASSERT_TRUE(doc_.OnOpenDocument(path));
     CPDFBook& book = doc_.Book();
-    ASSERT_EQ(book.DeletePage(4), 1);
+    ASSERT_EQ(book.PageEdits().DeletePage(4), 1);
     const QByteArray before = digest(path);
     const QString moved = c.block(folder);
     prompts_.messages.clear();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "support/book/book_documents.h"
 #include "support/book/fake_book_prompts.h"
 #include "support/book/fake_book_window.h"
@@ -37,7 +38,7 @@ class ErasedBook {
   bool ok() const { return ok_; }
   int Erase() {
     const std::vector<DRect> areas = {gArea};
-    return book_->ClipPageToRects(1, areas, false);
+    return book_->PageEdits().ClipPageToRects(1, areas, false);
   }
 
  private:

@@ -17,6 +17,7 @@
 #include "book/core/password/open_password.h"
 #include "book/core/prompts/book_prompts.h"
 #include "book/core/tempfiles/temp_folders.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "platform/files/atomic_write.h"
 
@@ -170,9 +171,9 @@ void CSorvikDoc::OnAddSecurity() {
   if (!choice) return;
   // The open password is the user's, the permissions password the owner's; a checked box allows.
   const bool written = WriteSecuredOverFile([&](const QString& target) {
-    return book_->SaveSecuredCopy(choice->method, file, target, PasswordBytes(choice->openPassword),
-                                  PasswordBytes(choice->permissionsPassword), choice->allowPrinting,
-                                  choice->allowCopying, choice->allowAnnotations, choice->newIdentifiers);
+    return book_->PageEdits().SaveSecuredCopy(choice->method, file, target, PasswordBytes(choice->openPassword),
+                                              PasswordBytes(choice->permissionsPassword), choice->allowPrinting,
+                                              choice->allowCopying, choice->allowAnnotations, choice->newIdentifiers);
   });
   if (!written) Tell(ShellString(shell_string::kAddSecurityFailed));
 }
@@ -186,7 +187,7 @@ void CSorvikDoc::OnRemoveSecurity() {
       askDocOpenPassword(*prompts_, ShellString(shell_string::kRemoveSecurityCaption));
   if (!password) return;
   const bool written = WriteSecuredOverFile([&](const QString& target) {
-    return book_->SaveSecuredCopyAs(QByteArray::fromStdString(*password), file, target);
+    return book_->PageEdits().SaveSecuredCopyAs(QByteArray::fromStdString(*password), file, target);
   });
   if (!written) Tell(ShellString(shell_string::kRemoveSecurityFailed));
 }

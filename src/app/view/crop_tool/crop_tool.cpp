@@ -12,6 +12,7 @@
 #include "app/view/text_tool/text_range_tracker.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/clipboard/book_selections.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "book/layout/edit/crop_selection.h"
 #include "book/layout/edit/text_run_info.h"
 #include "book/layout/selection/text_selection.h"
@@ -209,7 +210,7 @@ void CToolCrop::trackRectangle(QPoint pressed) {
       return;
     }
     const DRect rects[] = {area};
-    const int changed = book()->ClipPageToRects(page, rects, false);
+    const int changed = book()->PageEdits().ClipPageToRects(page, rects, false);
     invalidateGrown(QRect(start, end));
     if (changed > 0) announcePageChanged();
     return;
@@ -261,7 +262,7 @@ void CToolCrop::trackText(QPoint pressed) {
       owner()->invalidateAll();
       return;
     }
-    if (!rects.empty() && book()->ClipPageToRects(page, rects, true) > 0) announcePageChanged();
+    if (!rects.empty() && book()->PageEdits().ClipPageToRects(page, rects, true) > 0) announcePageChanged();
     owner()->invalidateAll();
     return;
   }
@@ -299,7 +300,7 @@ void CToolCrop::trackOutline(QPoint pressed) {
   }
   const int page = currentPage();
   if (commandId() == page_edit_command::kEraseOutline) {
-    if (askErase() && book()->ClipPageToPolygon(page, outline) > 0) announcePageChanged();
+    if (askErase() && book()->PageEdits().ClipPageToPolygon(page, outline) > 0) announcePageChanged();
     owner()->invalidateAll();
     return;
   }

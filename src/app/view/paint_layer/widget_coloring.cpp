@@ -14,6 +14,7 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/strings/pdf_text_string.h"
+#include "book/forms/edit/book_forms.h"
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/actions/book_actions.h"
 #include "book/layout/images/book_page_images.h"
@@ -74,8 +75,6 @@ bool WidgetColoring::Begin(CPDFBook& book) {
     const int entry = selection ? list->FindByObjNum(objNum_) : -1;
     if (entry >= 0) {
       image_ = list->GetStampImageObjNum(entry);
-      // The picture stands in for the widget's drawing while it is coloured.
-      if (image_ > 0) list->SetHiddenFlag(entry, true);
       list->GetRect(entry, rect_.x1, rect_.y1, rect_.x2, rect_.y2, false);
       if (rect_.x1 > rect_.x2) std::swap(rect_.x1, rect_.x2);
       if (rect_.y1 > rect_.y2) std::swap(rect_.y1, rect_.y2);
@@ -85,6 +84,8 @@ bool WidgetColoring::Begin(CPDFBook& book) {
       relativeRotation_ = list->GetRelativeRotation(entry);
     }
   }
+  // The picture stands in for the widget's drawing while it is coloured.
+  if (image_ > 0) book.Forms().SetWidgetHidden(objNum_, page_, true);
   const QRect window = WindowRect(book);
   const int zoom = book.GetZoomPercent();
   if (image_ > 0 && book.IsOpen() && zoom > 0 && !window.isEmpty()) {
@@ -103,35 +104,24 @@ bool WidgetColoring::Begin(CPDFBook& book) {
 
 bool WidgetColoring::End(CPDFBook& book) {
   // The widget is shown again even when its picture could not be drawn, so it never stays hidden.
-  if (image_ > 0) setEntryHidden(book, false);
+  if (image_ > 0) book.Forms().SetWidgetHidden(objNum_, page_, false);
   bool iconSet = false;
   CPDFFormFields* fields = book.GetFormFields();
   if (painted_ && !picture_.isNull() && book.IsOpen() && fields != nullptr && field_ >= 0) {
     const int turn = shownTurn(book);
     const QImage upright = TurnedClockwise(picture_, turn > 0 ? (360 - turn) / 90 : 0);
-    if (const int image = book.AddImageXObject(upright); image > 0) {
-      // The icon is written into the widget's entry, which belongs to its page's list.
-      ScopedPageSelection selection(book.GetAnnotList(), page_);
-      iconSet = fields->SetButtonIcon(field_, widget_, image) > 0;
-    }
+    // A set icon marks the book as changed.
+    if (const int image = book.AddImageXObject(upright); image > 0)
+      iconSet = book.Forms().SetButtonIcon(field_, widget_, image);
   }
   picture_ = QImage();
   painted_ = false;
-  if (iconSet) MarkFormModified(book);
   if (iconSet || image_ > 0) book.Actions().InvalidateChangedAnnots();
   return iconSet;
 }
 
 int WidgetColoring::shownTurn(const CPDFBook& book) const {
   return ((relativeRotation_ + ViewRotation(book)) % 360 + 360) % 360 / 90 * 90;
-}
-
-bool WidgetColoring::setEntryHidden(CPDFBook& book, bool hidden) const {
-  CPDFAnnotList* list = book.GetAnnotList();
-  if (list == nullptr) return false;
-  ScopedPageSelection selection(list, page_);
-  const int entry = selection ? list->FindByObjNum(objNum_) : -1;
-  return entry >= 0 && list->SetHiddenFlag(entry, hidden) != 0;
 }
 
 QRect WidgetColoring::WindowRect(CPDFBook& book) const {

@@ -39,7 +39,6 @@ class WidgetColoring {
  private:
   // The turn between the picture as the window shows it and the widget upright, in degrees.
   int shownTurn(const CPDFBook& book) const;
-  bool setEntryHidden(CPDFBook& book, bool hidden) const;
 
   int objNum_;
   int field_ = -1;

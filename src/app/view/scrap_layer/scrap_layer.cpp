@@ -28,6 +28,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
 #include "book/layout/actions/book_actions.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "book/layout/edit/crop_selection.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "book/net/notes/talk.h"
@@ -222,8 +223,8 @@ void CLayerScrap::OnEditCopy() {
   {
     const ScrapFile file;
     if (file.isValid()) {
-      const int written = s->ArePaths() ? book()->RedactPages(s->page, s->paths, file.path())
-                                        : book()->RedactPages(s->page, s->rects, file.path());
+      const int written = s->ArePaths() ? book()->PageEdits().RedactPages(s->page, s->paths, file.path())
+                                        : book()->PageEdits().RedactPages(s->page, s->rects, file.path());
       if (written > 0) {
         const DRect& b = s->bounds;
         setClipboardText({b.x1, b.y1, b.x2, b.y2}, clipboardFormat(), file.path());

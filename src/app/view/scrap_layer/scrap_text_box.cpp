@@ -16,6 +16,7 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/prompts/book_prompts.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "book/layout/edit/text_run_info.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "engine/core/base/gstring.h"
@@ -132,15 +133,15 @@ void CLayerScrap::ApplyTextBox() {
   const DRect rects[] = {run.rect};
   bool replaced = false;
   if (box && text.empty()) {
-    replaced = b.ClipPageToRects(page, rects, true) > 0;
+    replaced = b.PageEdits().ClipPageToRects(page, rects, true) > 0;
   } else if (box) {
     const GString fontName(face.toStdString());
     double width = 0, blockHeight = 0;
-    const int drawn = b.StampText(text, run.red, run.green, run.blue, &fontName, run.render, &width, &blockHeight, 1, 1,
-                                  run.fontSize, run.lineWidth);
-    const int stamp = drawn > 0 ? b.MakeStampForm(drawn) : 0;
+    const int drawn = b.PageEdits().StampText(text, run.red, run.green, run.blue, &fontName, run.render, &width,
+                                              &blockHeight, 1, 1, run.fontSize, run.lineWidth);
+    const int stamp = drawn > 0 ? b.PageEdits().MakeStampForm(drawn) : 0;
     const QPointF at = RetypedStampOrigin(run.rect, turn, blockHeight);
-    replaced = stamp > 0 && b.ReplaceRectsByForm(page, rects, stamp, turn, at.x(), at.y()) > 0;
+    replaced = stamp > 0 && b.PageEdits().ReplaceRectsByForm(page, rects, stamp, turn, at.x(), at.y()) > 0;
   }
   if (!replaced) {
     if (BookPrompts* prompts = b.GetPrompts()) {

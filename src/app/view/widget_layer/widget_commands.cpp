@@ -199,10 +199,11 @@ void CLayerWidget::ClearAnswers() {
         answerFields.push_back(field);
     }
   }
-  bool changed = false;
-  for (CVeltoTestWidget* q : questions) changed = manager->ResetQuestion(*q, true) > 0 || changed;
-  changed = book()->Forms().ClearValues(answerFields, page) || changed;
-  if (changed) markModified();
+  bool reset = false;
+  for (CVeltoTestWidget* q : questions) reset = manager->ResetQuestion(*q, true) > 0 || reset;
+  // Emptied answer fields mark the book themselves.
+  book()->Forms().ClearValues(answerFields, page);
+  if (reset) markModified();
   repaintChanged();
 }
 
@@ -270,7 +271,5 @@ void CLayerWidget::selectButtonImage(const QString& name) {
   if (path.isEmpty()) return;
   const int image = book()->AddImageXObjectFromFile(path);
   if (image <= 0) return;
-  if (!book()->Forms().SetButtonIcon(field, widget, image)) return;
-  markModified();
-  repaintChanged();
+  if (book()->Forms().SetButtonIcon(field, widget, image)) repaintChanged();
 }

@@ -52,7 +52,8 @@ int BookAnnotations::Add(std::unique_ptr<CVeltoAnnotation> object, int imageId, 
   if (talk) object->SetName(talk->talkId);
   if (defaultStyle) manager->ApplyDefault(*object);
   AnnotEditScope scope(context_, object->page);
-  if (list->AddAnnotation(*object, imageId, formObjNum) == 0) {
+  // A page that cannot be selected takes no entry, and the note made for it goes again.
+  if (!scope.selected() || list->AddAnnotation(*object, imageId, formObjNum) == 0) {
     if (talk) talks->DropTalk(talk);
     return -1;
   }

@@ -15,6 +15,7 @@ class CPDFFormFields;
 class CPDFTextEngine;
 class CVeltoAnnotation;
 class CVeltoAnnotManager;
+class CVeltoTestManager;
 class PDFDoc;
 class QObject;
 class XDocEdit;
@@ -57,6 +58,8 @@ class BookContext : public AnnotationBook {
   virtual CVeltoAnnotManager* AnnotManager() const = 0;
   // The book's form fields (never null in a book; null in a context without them).
   virtual CPDFFormFields* FormFields() const { return nullptr; }
+  // The quizzes of the two quiz book types (null in other books and in a context without them).
+  virtual CVeltoTestManager* QuizManager() const { return nullptr; }
   virtual CPDFTextEngine* TextEngineIfMade() const = 0;
   // The book's annotation object under a client point (the page turn's pointer); null when none.
   virtual CVeltoAnnotation* AnnotationAt(int x, int y) = 0;

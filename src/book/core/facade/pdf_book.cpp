@@ -23,6 +23,7 @@
 #include "book/core/strings/book_strings.h"
 #include "book/core/strings/system_text.h"
 #include "book/core/tempfiles/temp_folders.h"
+#include "book/editing/session/doc_edit_session.h"
 #include "book/layout/geometry/view_mode.h"
 #include "book/layout/search/text_find_tool.h"
 #include "book/layout/tags/book_tags.h"
@@ -649,6 +650,26 @@ int CPDFBook::WriteDocumentTo(const QString& path) {
     return 0;
   }
   return 1;
+}
+
+bool CPDFBook::SaveCopyTo(const QString& target) {
+  if (state_->IsStreaming() || !CanSave(false) || !IsOpen() || HasSecurity() || target.isEmpty()) return false;
+  if (state_->SameFileAsOpened(target)) return false;
+  state_->CancelAndAwaitJobs();
+  const GString name(CStringToUtf8(target));
+  int result;
+  if (IsModified()) {
+    if (state_->formFields) state_->formFields->RefreshAllCheckMarks();
+    XDocEditSession session;
+    session.init(state_->editContext.get(), false);
+    result = session.saveCompactedCopy(name);
+  } else {
+    result = state_->editContext->writeFullCopy(nullptr, &name);
+  }
+  if (result > 0) return true;
+  // Without a reason from the system the user still hears that the copy was not written.
+  state_->ShowLastFileError();
+  return false;
 }
 
 void CPDFBook::State::ShowLastFileError() const {

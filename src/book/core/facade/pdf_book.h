@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QPointF>
 #include <QRect>
@@ -10,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,8 +23,6 @@
 #include "book/layout/coords/page_coords.h"
 #include "book/layout/geometry/page_point.h"
 #include "book/net/open_options.h"
-#include "engine/core/geometry/point.h"
-#include "engine/core/geometry/rect.h"
 
 // One open book, holding at most one document: what a page window, a pane or a command talks to (GUI thread; the
 // locks are BookContext's). It answers the groups below itself and hands out the duties that answer the rest.
@@ -68,6 +64,8 @@ class CPDFBook final : public BookPages, public BookFileNames {
   int SaveAs(const QString& path);
   // Writes the document with its changes to the path; the book stays on its file.
   int WriteDocumentTo(const QString& path);
+  // A copy of the document with its changes; never onto the document's own file.
+  bool SaveCopyTo(const QString& target);
   // Whether the last save into the document's own file was refused because another program changed that file
   // after the book read it or last saved there; nothing was written then.
   bool FileChangedOnDisk() const;
@@ -143,6 +141,8 @@ class CPDFBook final : public BookPages, public BookFileNames {
   BookForms& Forms();
   // Reading, finding and changing annotations (BookAnnotations).
   BookAnnotations& Annotations();
+  // Page edits and copies, areas of a page erased or written out, and stamps (BookPageEdits).
+  BookPageEdits& PageEdits();
   //----- Page layout, in layout pixels; the readers lay out again when the mode or page count changed
   void RecalcLayout();
   QSize GetLayoutSize(float scale = -1, int page = -1);
@@ -231,48 +231,6 @@ class CPDFBook final : public BookPages, public BookFileNames {
   // The value of an Info entry (info given) or of "_FILE_LENGTH_" and "_FILE_PATH_": with a buffer, up to size - 1
   // characters and a terminating zero are written and their count answered; without one, the value's length.
   int GetFileInfoValue(std::string_view key, const Object* info, char16_t* buffer, int size) const;
-  //----- Page edits and copies (book/layout/edit): above 0 when the document changed or the copy was written
-  // Stops the background work, reads the page structure again and answers the page count (0 without a document).
-  int RefreshAfterPageChange();
-  int DeletePage(int page);
-  int InsertBlankPage(int position);
-  int MovePage(int from, int to);
-  int CopyPage(int from, int to);
-  int RotatePage(int page, int delta);
-  int ImportPages(const QString& path, int position);
-  // pairs: (first page, last page) pairs; the open document does not change.
-  int ExportPages(const QString& path, std::span<const int> pairs);
-  // Draws the text in the colour (0 to 255) as a form; its object number, or 0.
-  int StampText(const std::u16string& text, int red, int green, int blue, const GString* fontName, int stroke,
-                double* widthOut, double* heightOut, double width, double height, double fontSize, double strokeWidth);
-  // A stamp form of the image or form object at its natural size, not yet on any page; its object number, or 0.
-  int MakeStampForm(int objectNum);
-  // A stamp form of the image or form object placed on the page at (x, y), turned by the rotation; the form's
-  // object number, or 0.
-  int StampForm(int objectNum, int page, int rotation, double x, double y);
-  // A full copy with password security (none when both passwords are empty). source: another file, or empty for
-  // the open document as stored.
-  int SaveSecuredCopy(int method, const QString& source, const QString& target, const QByteArray& userPassword,
-                      const QByteArray& ownerPassword, bool allowPrint, bool allowCopy, bool allowAnnotate,
-                      bool freshIds);
-  // A copy of the source file without security, opened with the password.
-  int SaveSecuredCopyAs(const QByteArray& password, const QString& source, const QString& target);
-  // A copy of the document with its changes; never onto the document's own file.
-  bool SaveCopyTo(const QString& target);
-  // The page whose object has the number, or 0.
-  int FindPageByObjNum(int number);
-  // Erases what lies in the rectangles (page space) from the page's content; contentOnly (text crops, retyping)
-  // keeps images whole and adds no clip. Above 0 when the page changed.
-  int ClipPageToRects(int page, std::span<const DRect> rects, bool contentOnly);
-  // Replaces what lies in the rectangles by the form: the content there is erased as contentOnly erases it and the
-  // form is placed at (x, y), turned by the rotation, in one edit. Above 0 when the page changed; otherwise the
-  // page is as it was, its old content kept when the form cannot be placed.
-  int ReplaceRectsByForm(int page, std::span<const DRect> rects, int form, int rotation, double x, double y);
-  // Erases what lies inside the closed outline through the points (more than three, page space).
-  int ClipPageToPolygon(int page, std::span<const DPoint> points);
-  // Writes what lies in the areas of the page as a new one-page file at target; the open document does not change.
-  int RedactPages(int page, std::span<const DRect> rects, const QString& target);
-  int RedactPages(int page, std::span<const TPath> paths, const QString& target);
   //----- The page-edit tool's selection and picked text run, owned by the book until replaced or freed
   void SetCropSelection(std::unique_ptr<CropSelection> selection);
   // Null when there is none.

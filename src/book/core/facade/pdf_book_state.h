@@ -6,12 +6,10 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "book/annots/edit/book_annotations.h"
 #include "book/annots/list/annot_count_job.h"
@@ -33,6 +31,7 @@
 #include "book/layout/bookmarks/book_bookmarks.h"
 #include "book/layout/clipboard/book_selections.h"
 #include "book/layout/drawing/book_page_drawing.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "book/layout/edit/crop_selection.h"
 #include "book/layout/edit/text_run_info.h"
 #include "book/layout/exchange/book_exchange.h"
@@ -49,11 +48,9 @@
 #include "book/net/book_download.h"
 #include "book/net/notes/notes_set_up.h"
 #include "book/net/notes/talk_client.h"
-#include "engine/core/object/ref.h"
 
 class BaseStream;
 class CCustomDataDict;
-class XDocEditSession;
 class HttpStream;
 class PageCoords;
 struct LayoutGeometry;
@@ -77,6 +74,7 @@ class CPDFBook::Context final : public BookContext, public BookGeometry {
   CPDFAnnotList* AnnotList() const override { return book_.GetAnnotList(); }
   CVeltoAnnotManager* AnnotManager() const override { return book_.GetAnnotManager(); }
   CPDFFormFields* FormFields() const override { return book_.GetFormFields(); }
+  CVeltoTestManager* QuizManager() const override { return book_.GetQuizManager(); }
   CPDFTextEngine* TextEngineIfMade() const override { return book_.FindTextEngine(); }
   CPDFBookView* View() const override { return book_.GetView(); }
   BookPrompts* Prompts() const override { return book_.GetPrompts(); }
@@ -186,6 +184,9 @@ struct CPDFBook::State {
   // The server settings, document id, login mode and cookie of the last set-up forgotten.
   void ForgetNotesSetUp();
   bool SameFileAsOpened(const QString& path) const;
+  // After the page edits changed the page structure: the page count, attachments and articles read again and the
+  // text engine dropped, as it counts the pages when it is made. The new page count.
+  int RereadPageStructure();
   // Writes the changes since the document was opened into its own file; 1 at once without changes. 0 on failure,
   // with fileChangedOnDisk telling whether the file was refused because another program changed it.
   int WriteUpdateInPlace(const QString& path);
@@ -210,24 +211,7 @@ struct CPDFBook::State {
   QString TitleFromPath(const QString& path) const;
   QString NameAtOpen(const QString& path) const;
 
-  //----- Page edits (book/layout/edit)
-  // Runs a page edit: background work stopped, the main book lock, a page-edit record on the edit context; on
-  // success the book is refreshed (when refresh is set) with the personal bookmarks kept on their pages. The
-  // operation's result, 0 without an edit context.
-  int RunPageEdit(const std::function<int(XDocEditSession&)>& operation, bool refresh);
-  // An edit that writes a new file at target and leaves the document as it is (pages or areas taken out), run as
-  // RunPageEdit runs an edit; when the file could not be written the user is told so, and why when the system said.
-  // What the edit refused to take out is no failure, and goes untold.
-  int RunWrite(const QString& target, const std::function<int(XDocEditSession&)>& write);
-  // An erase on the page, run as RunPageEdit runs an edit; when it changed the page, the caches made from it are
-  // dropped.
-  int RunAreaErase(int page, const std::function<int(XDocEditSession&)>& operation);
-  // Tells the window, before an edit that makes every page's links be read again, that they go: its players of the
-  // links' clips end while the pages are still as they were. Called without the book lock.
-  void AnnounceLinksResetting();
-  // The refresh after the page structure changed; tagPages: the page object of every personal bookmark before the
-  // change, in their order, or null to keep them on their page numbers.
-  int RefreshAfterPageChange(const std::vector<Ref>* tagPages);
+  //----- After an open: what the document starts with; and where it came from, for the exchange
   void ApplyAutoPageFace();
   // Reads the annotation objects an opened document starts with; the number made.
   int LoadAnnotationsAtOpen();
@@ -374,6 +358,10 @@ struct CPDFBook::State {
   BookDownloadNotifier downloadNotifier{context};
   // The exchange of annotations and field values, with the two form-data documents.
   BookExchange exchange{context, [this] { return MakeExchangeOrigin(); }};
+  // The page edits; the book reads the page structure again into what it holds of it.
+  BookPageEdits pageEdits{context,
+                          {navigation, bookmarks, annotations, pageImageStore, *pageImages, *annotImages, *printImages},
+                          {[this] { return RereadPageStructure(); }, [this] { erasedSinceOpen = true; }}};
 
   //----- Background jobs: the job list. Last, so that it is destroyed first: its workers read the members above.
   mutable std::unique_ptr<BookJobs> jobList;

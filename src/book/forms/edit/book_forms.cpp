@@ -47,9 +47,9 @@ int BookForms::WritableField(int widgetNum) const {
 
 QString BookForms::FieldName(int field) const { return PDFTextToCString(Fields()->GetFieldName(field)); }
 
-void BookForms::MarkModified() {
+void BookForms::MarkModified(AnnotEditScope& scope) {
   if (CVeltoAnnotManager* annots = context_.AnnotManager()) annots->MarkUnsavedChanges();
-  context_.SetModified(true);
+  scope.markModified();
 }
 
 //----- Commits
@@ -61,12 +61,12 @@ FieldCommit BookForms::CommitValue(int widgetNum, const QString& value) {
   if (value == TakePDFTextString(fields.GetValue(field))) return FieldCommit::kUnchanged;
   if (FieldValueTooLong(static_cast<std::size_t>(value.size()))) return FieldCommit::kTooLong;
   {
-    const AnnotEditScope scope(context_, fields.GetWidgetPage(field, 0));
+    AnnotEditScope scope(context_, fields.GetWidgetPage(field, 0));
     if (fields.SetValue(field, &value) <= 0) return FieldCommit::kUnchanged;
     ApplyFormat(field);
+    MarkModified(scope);
   }
   RunCalculationOrder(field);
-  MarkModified();
   return FieldCommit::kWritten;
 }
 
@@ -75,11 +75,11 @@ FieldCommit BookForms::CommitChoices(int widgetNum, std::span<const int> chosen,
   if (field < 0) return FieldCommit::kUnchanged;
   CPDFFormFields& fields = *Fields();
   {
-    const AnnotEditScope scope(context_, fields.GetWidgetPage(field, 0));
+    AnnotEditScope scope(context_, fields.GetWidgetPage(field, 0));
     if (fields.SetSelectedIndices(field, chosen, topIndex) <= 0) return FieldCommit::kUnchanged;
+    MarkModified(scope);
   }
   RunCalculationOrder(field);
-  MarkModified();
   return FieldCommit::kWritten;
 }
 
@@ -95,15 +95,15 @@ FieldCommit BookForms::ToggleCheckBox(int widgetNum) {
   if (on && (flags & field_flags::kRadio)) return FieldCommit::kUnchanged;
   bool changed = false;
   {
-    const AnnotEditScope scope(context_, fields.GetWidgetPage(field, widget));
+    AnnotEditScope scope(context_, fields.GetWidgetPage(field, widget));
     changed = fields.CheckBox(field, widget, !on) > 0;
     if (on && !(flags & field_flags::kRequired)) {
       const QString empty;
       changed = fields.SetValue(field, &empty) > 0 || changed;
     }
+    if (changed) MarkModified(scope);
   }
   if (!changed) return FieldCommit::kUnchanged;
-  MarkModified();
   // Totals that depend on the box are worked out again, as after a typed value.
   RunCalculationOrder(field);
   return FieldCommit::kWritten;
@@ -117,28 +117,29 @@ void BookForms::Reformat(int field) {
 }
 
 bool BookForms::SetWidgetHidden(int widgetNum, int page, bool hidden) {
-  CPDFAnnotList* list = context_.AnnotList();
-  if (!list) return false;
-  const AnnotEditScope scope(context_, page);
-  const int i = list->FindByObjNum(widgetNum);
-  return i >= 0 && list->SetHiddenFlag(i, hidden) > 0;
+  AnnotEditScope scope(context_, page);
+  const int i = scope.indexOf(widgetNum);
+  return i >= 0 && scope.list()->SetHiddenFlag(i, hidden) > 0;
 }
 
 bool BookForms::ClearValues(std::span<const int> fields, int page) {
   CPDFFormFields* form = Fields();
   if (!form || fields.empty()) return false;
-  const AnnotEditScope scope(context_, page);
+  AnnotEditScope scope(context_, page);
   const QString empty;
   bool changed = false;
   for (const int field : fields) changed = form->SetValue(field, &empty) > 0 || changed;
+  if (changed) MarkModified(scope);
   return changed;
 }
 
 bool BookForms::SetButtonIcon(int field, int widget, int image) {
   CPDFFormFields* form = Fields();
   if (!form) return false;
-  const AnnotEditScope scope(context_, form->GetWidgetPage(field, widget));
-  return form->SetButtonIcon(field, widget, image) > 0;
+  AnnotEditScope scope(context_, form->GetWidgetPage(field, widget));
+  if (form->SetButtonIcon(field, widget, image) <= 0) return false;
+  MarkModified(scope);
+  return true;
 }
 
 //----- Writes of the scripts

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+class AnnotEditScope;
 class BookContext;
 class CPDFAnnotList;
 class CPDFFormFields;
@@ -49,11 +50,13 @@ class BookForms {
   void Reformat(int field);
 
   //----- Other changes of the fields, each one edit
-  // Hides the widget on its page while an editor stands over it, or shows it again; whether its flag changed.
+  // Hides the widget on its page while an editor stands over it, or shows it again; whether its flag changed. The
+  // flag lives in the list alone, so the book stays as it was.
   bool SetWidgetHidden(int widgetNum, int page, bool hidden);
-  // Empties the text fields named, whose widgets are on the page; whether any value changed.
+  // Empties the text fields named, whose widgets are on the page; whether any value changed, and then the book is
+  // marked as changed.
   bool ClearValues(std::span<const int> fields, int page);
-  // The image object as the face of the button's widget; whether it was set.
+  // The image object as the face of the button's widget; whether it was set, and then the book is marked as changed.
   bool SetButtonIcon(int field, int widget, int image);
 
   //----- Writes that the document's scripts make, each one edit; the window is told by the caller
@@ -80,7 +83,8 @@ class BookForms {
   void ApplyFormat(int field);
   // Queues the calculate scripts of the calculation order, with field as the source of their events.
   void RunCalculationOrder(int field);
-  void MarkModified();
+  // The action changed the document: the annotation manager's flag now, the book's at the end of the scope.
+  void MarkModified(AnnotEditScope& scope);
   QString FieldName(int field) const;
 
   BookContext& context_;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <variant>
 
+#include "book/annots/list/annot_edit_scope.h"
 #include "book/annots/list/annot_list.h"
 #include "book/annots/list/document_lock.h"
 #include "book/forms/fields/pdf_form_fields.h"
@@ -39,12 +40,11 @@ int CPDFFormFields::SetHidden(int f, bool hide) {
   const XFormField* found = field(f);
   if (!found || !annots_ || !isOpen(doc_)) return 0;
   int changed = 0;
-  // The list's page selection comes first, and takes the document lock inside itself.
+  // Each widget's flags are one edit of its page, which joins the action of a caller's edit of that page.
   for (int w = 0; w < found->getWidgetCount(); ++w) {
     const FieldWidget& widget = *found->getWidget(w);
-    const ScopedPageSelection selection(annots_, widget.page);
-    if (!selection) continue;
-    const int i = annots_->FindByObjNum(widget.ref.num);
+    AnnotEditScope scope(annots_, widget.page);
+    const int i = scope.indexOf(widget.ref.num);
     if (i < 0) continue;
     const int flags = annots_->GetFlags(i);
     const bool hidden = (flags & kVisibilityFlags) != 0;

@@ -1,6 +1,7 @@
 #include <QTransform>
 #include <charconv>
 
+#include "book/annots/list/annot_edit_scope.h"
 #include "book/annots/list/annot_list.h"
 #include "book/core/context/book_context.h"
 #include "book/core/notify/book_view.h"
@@ -143,7 +144,7 @@ int CColoringWidget::OnControlNotify(QuizColoringEditor& control) {
     QuizBook& book = Manager().Book();
     const QImage picture = Turned(control.Picture(), -(relative + book.Context().ViewRotation()));
     const int image = picture.isNull() ? 0 : book.AddImageXObject(picture);
-    if (image > 0) result = Manager().Fields().SetButtonIcon(Field(), WidgetIndex(), image);
+    if (image > 0) result = SetIcon(image);
   }
   control.CommitEdit();
   return result;
@@ -152,5 +153,12 @@ int CColoringWidget::OnControlNotify(QuizColoringEditor& control) {
 void CColoringWidget::ResetAnswer() {
   CVeltoTestWidget::ResetAnswer();
   // A null icon: the button shows its picture again.
-  Manager().Fields().SetButtonIcon(Field(), WidgetIndex(), 0);
+  SetIcon(0);
+}
+
+int CColoringWidget::SetIcon(int image) {
+  // The icon is written into the widget's entry, which belongs to its page's list. Whoever asked for the change
+  // marks the book.
+  const AnnotEditScope scope(Manager().Book().Context(), Page());
+  return Manager().Fields().SetButtonIcon(Field(), WidgetIndex(), image);
 }

@@ -159,6 +159,8 @@ class CColoringWidget : public CVeltoTestWidget {
   void ReadPen();
   // The picture the editor starts from, turned as the window shows it; null when it cannot be drawn.
   QImage StartPicture(const QRect& windowRect);
+  // The image object as the button's icon, 0 for none, in one edit of the widget's page; non-zero when set.
+  int SetIcon(int image);
   // Code 22 with the object number.
   void SendColorPicked(int objNum) const;
 

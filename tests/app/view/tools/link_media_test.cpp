@@ -20,6 +20,7 @@
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/actions/book_actions.h"
 #include "book/layout/actions/book_launcher.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "engine/annot/annotation/annot.h"
 #include "engine/annot/link/link.h"
@@ -383,13 +384,13 @@ TEST_F(LinkMediaTest, AnEditOfThePagesEndsEveryClipBeforeTheLinksAreReadAgain) {
     std::function<int(CPDFBook&)> edit;
   };
   const Case cases[] = {
-      {"rotate another page", [](CPDFBook& b) { return b.RotatePage(2, 90); }},
-      {"rotate the clip's page", [](CPDFBook& b) { return b.RotatePage(1, 90); }},
-      {"delete another page", [](CPDFBook& b) { return b.DeletePage(2); }},
-      {"insert a page in front", [](CPDFBook& b) { return b.InsertBlankPage(0); }},
-      {"move the clip's page", [](CPDFBook& b) { return b.MovePage(1, 2); }},
-      {"copy another page", [](CPDFBook& b) { return b.CopyPage(2, 2); }},
-      {"erase an area of another page", [&](CPDFBook& b) { return b.ClipPageToRects(2, area, true); }},
+      {"rotate another page", [](CPDFBook& b) { return b.PageEdits().RotatePage(2, 90); }},
+      {"rotate the clip's page", [](CPDFBook& b) { return b.PageEdits().RotatePage(1, 90); }},
+      {"delete another page", [](CPDFBook& b) { return b.PageEdits().DeletePage(2); }},
+      {"insert a page in front", [](CPDFBook& b) { return b.PageEdits().InsertBlankPage(0); }},
+      {"move the clip's page", [](CPDFBook& b) { return b.PageEdits().MovePage(1, 2); }},
+      {"copy another page", [](CPDFBook& b) { return b.PageEdits().CopyPage(2, 2); }},
+      {"erase an area of another page", [&](CPDFBook& b) { return b.PageEdits().ClipPageToRects(2, area, true); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

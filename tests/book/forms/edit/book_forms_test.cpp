@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <mutex>
@@ -38,7 +39,7 @@ std::string Log(const std::string& mark) {
 
 // One page of fields, each its own widget: a name, an amount shown as a number, two numbers whose total a
 // calculation works out, a check box, a radio button, a list, a read-only field, a calculated field that keeps the
-// log, and the log.
+// log, the log, and a push button.
 std::string Form() {
   PdfBuilder pdf;
   const int catalog = pdf.reserve();
@@ -63,6 +64,7 @@ std::string Form() {
       "/FT /Tx /T (fixed) /Ff 1 /V (kept) /Rect [20 80 120 100] /DA (/Helv 12 Tf 0 g)",
       "/FT /Tx /T (tally) /Rect [260 260 380 280] /DA (/Helv 12 Tf 0 g) /AA << /C " + Log("L") + " >>",
       "/FT /Tx /T (log) /Rect [20 20 380 40] /DA (/Helv 12 Tf 0 g)",
+      "/FT /Btn /Ff 65536 /T (go) /Rect [260 60 300 100]",
   };
   std::string annots;
   std::vector<int> numbers;
@@ -301,6 +303,34 @@ TEST_F(BookFormsTest, AScriptsWritesAreEachOneEditOfTheirField) {
   double r = 0, g = 0, b = 0;
   ASSERT_TRUE(list.GetInteriorColor(list.FindByObjNum(widget("name")), r, g, b));
   EXPECT_EQ(std::vector<double>({r, g, b}), std::vector<double>({1, 0, 0}));
+}
+
+// The edits beside the commits mark the book when they change the document, and only then: the flag that hides a
+// widget under its editor lives in the list alone.
+TEST_F(BookFormsTest, EditsBesideTheCommitsMarkTheBookOnlyWhenTheyChangeTheDocument) {
+  QImage picture(2, 2, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  const int image = book().AddImageXObject(picture);
+  ASSERT_GT(image, 0);
+  ASSERT_EQ(commit("name", "Kim"), FieldCommit::kWritten);
+  book().SetModified(false);
+  const std::vector<int> name = {book_.field("name")};
+
+  EXPECT_TRUE(forms().SetWidgetHidden(widget("name"), 1, true));
+  EXPECT_TRUE(forms().SetWidgetHidden(widget("name"), 1, false));
+  EXPECT_FALSE(forms().SetWidgetHidden(widget("name"), 1, false));
+  EXPECT_FALSE(forms().SetButtonIcon(book_.field("agree"), 0, image));
+  EXPECT_FALSE(book().IsModified());
+
+  EXPECT_FALSE(forms().ClearValues({}, 1));
+  EXPECT_FALSE(book().IsModified());
+
+  EXPECT_TRUE(forms().ClearValues(name, 1));
+  EXPECT_EQ(value("name"), "");
+  EXPECT_TRUE(book().IsModified());
+  book().SetModified(false);
+  EXPECT_TRUE(forms().SetButtonIcon(book_.field("go"), 0, image));
+  EXPECT_TRUE(book().IsModified());
 }
 
 TEST_F(BookFormsTest, AValueChangedElsewhereIsShownInItsFormatOnceReformatted) {

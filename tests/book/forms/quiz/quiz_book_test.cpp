@@ -17,6 +17,7 @@
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/forms/quiz/quiz_manager.h"
 #include "book/layout/actions/book_actions.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "book/layout/images/book_page_images.h"
 #include "engine/annot/action/link_action.h"
 #include "engine/annot/annotation/annot.h"
@@ -272,7 +273,7 @@ TEST_F(QuizBookTest, MarksFollowARotatedPage) {
 TEST_F(QuizBookTest, APageInsertedInFrontMovesTheQuizWidgets) {
   Open(quiztest::document(FourQuestions(), kPerfectTen));
   ASSERT_EQ(Widget("DADAVUDED_G.1.Q")->Page(), 1);
-  ASSERT_GT(book_->InsertBlankPage(0), 0);
+  ASSERT_GT(book_->PageEdits().InsertBlankPage(0), 0);
   ASSERT_NE(Widget("DADAVUDED_G.1.Q"), nullptr);
   EXPECT_EQ(Widget("DADAVUDED_G.1.Q")->Page(), 2);
   EXPECT_EQ(Quiz().WidgetCount(), 8);
@@ -283,7 +284,7 @@ TEST_F(QuizBookTest, APageInsertedInFrontMovesTheQuizWidgets) {
 // A page without annotations selects no entry; drawing its marks must still leave the list free for other threads.
 TEST_F(QuizBookTest, DrawingAPageWithoutEntriesReleasesTheList) {
   Open(quiztest::document(FourQuestions(), kPerfectTen));
-  ASSERT_GT(book_->InsertBlankPage(0), 0);
+  ASSERT_GT(book_->PageEdits().InsertBlankPage(0), 0);
   ASSERT_TRUE(book_->PageImages().GetPageImage(1, 100));
   CPDFAnnotList& list = *book_->GetAnnotList();
   ASSERT_EQ(list.GetSelectedPage(), 0);

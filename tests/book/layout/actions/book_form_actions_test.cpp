@@ -9,6 +9,7 @@
 #include "book/forms/fields/pdf_form_fields.h"
 #include "book/layout/actions/book_actions.h"
 #include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "engine/annot/action/link_action.h"
 #include "engine/core/document/pdf_doc.h"
 #include "engine/core/text/text_string.h"
@@ -145,7 +146,7 @@ TEST(BookFormFields, FollowThePagesAndGoWithTheDocument) {
   FormActionBook form;
   CPDFFormFields& fields = *form.book().GetFormFields();
   EXPECT_EQ(fields.GetWidgetPage(fields.FindByRef(12), 0), 1);
-  ASSERT_GT(form.book().InsertBlankPage(0), 0);  // in front of page 1
+  ASSERT_GT(form.book().PageEdits().InsertBlankPage(0), 0);  // in front of page 1
   ASSERT_EQ(form.book().GetPageCount(), 2);
   const int zip = fields.FindByRef(12);
   ASSERT_GE(zip, 0);

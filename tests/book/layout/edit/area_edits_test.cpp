@@ -14,6 +14,7 @@
 #include "book/core/document/my_pdf.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "book/layout/edit/crop_selection.h"
 #include "book/layout/edit/text_run_info.h"
 #include "book/layout/images/book_page_images.h"
@@ -92,27 +93,27 @@ class AreaEdits : public ::testing::Test {
 TEST_F(AreaEdits, ClippingErasesTheAreaAndMarksTheBookChanged) {
   const std::vector<DRect> nothingThere = {{72, 100, 200, 200}};
   // A crop that removes nothing still rewrote the page: it changed.
-  EXPECT_GT(book().ClipPageToRects(1, nothingThere, true), 0);
+  EXPECT_GT(book().PageEdits().ClipPageToRects(1, nothingThere, true), 0);
   EXPECT_EQ(words(), "ONE TWO");
   book().SetModified(false);
-  EXPECT_EQ(book().ClipPageToRects(2, nothingThere, false), 0);
+  EXPECT_EQ(book().PageEdits().ClipPageToRects(2, nothingThere, false), 0);
   EXPECT_FALSE(book().IsModified());
 
   const std::vector<DRect> overOne = {{65, 690, 125, 730}};
-  ASSERT_GT(book().ClipPageToRects(1, overOne, false), 0);
+  ASSERT_GT(book().PageEdits().ClipPageToRects(1, overOne, false), 0);
   EXPECT_TRUE(book().IsModified());
   EXPECT_EQ(words(), "TWO");
 
   const std::vector<DPoint> loopAroundTwo = {{290, 690}, {360, 690}, {360, 725}, {325, 735}, {290, 725}};
-  EXPECT_EQ(book().ClipPageToPolygon(1, std::span(loopAroundTwo).first(3)), 0);
-  ASSERT_GT(book().ClipPageToPolygon(1, loopAroundTwo), 0);
+  EXPECT_EQ(book().PageEdits().ClipPageToPolygon(1, std::span(loopAroundTwo).first(3)), 0);
+  ASSERT_GT(book().PageEdits().ClipPageToPolygon(1, loopAroundTwo), 0);
   EXPECT_EQ(words(), "");
 }
 
 TEST_F(AreaEdits, CopiesAndExportsOfTheErasedPageHoldNoTraceOfTheWord) {
   if (!outsidetools::have("mutool") || !outsidetools::have("qpdf")) GTEST_SKIP() << "needs mutool and qpdf";
   const std::vector<DRect> overOne = {{65, 690, 125, 730}};
-  ASSERT_GT(book().ClipPageToRects(1, overOne, false), 0);
+  ASSERT_GT(book().PageEdits().ClipPageToRects(1, overOne, false), 0);
   // The book is changed, so its copy is a compacted one: the earlier revision, which still held the word, is gone.
   const QString copy = drawn_.surroundings().path("copy.pdf");
   ASSERT_TRUE(book().SaveCopyTo(copy));
@@ -129,7 +130,7 @@ TEST_F(AreaEdits, CopiesAndExportsOfTheErasedPageHoldNoTraceOfTheWord) {
   // An export takes the page as it is now, not as it was stored.
   const QString scrap = drawn_.surroundings().path("scrap.pdf");
   const std::vector<DRect> wholeLine = {{50, 680, 400, 740}};
-  ASSERT_GT(book().RedactPages(1, wholeLine, scrap), 0);
+  ASSERT_GT(book().PageEdits().RedactPages(1, wholeLine, scrap), 0);
   outsidetools::run("mutool clean -d '" + scrap.toStdString() + "' '" + clean.toStdString() + "'");
   QFile exported(clean);
   ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
@@ -141,13 +142,13 @@ TEST_F(AreaEdits, CopiesAndExportsOfTheErasedPageHoldNoTraceOfTheWord) {
 TEST_F(AreaEdits, AnExportLeavesTheOpenDocumentAsItWas) {
   const QString target = drawn_.surroundings().path("scrap.pdf");
   const std::vector<DRect> overTwo = {{290, 690, 360, 730}};
-  ASSERT_GT(book().RedactPages(1, overTwo, target), 0);
+  ASSERT_GT(book().PageEdits().RedactPages(1, overTwo, target), 0);
   EXPECT_FALSE(book().IsModified());
   EXPECT_EQ(words(), "ONE TWO");
   PDFDoc scrap{GString(target.toStdString())};
   ASSERT_TRUE(scrap.isOk());
   EXPECT_EQ(scrap.getCatalog()->getNumPages(), 1);
-  EXPECT_EQ(book().RedactPages(1, overTwo, QString()), 0);
+  EXPECT_EQ(book().PageEdits().RedactPages(1, overTwo, QString()), 0);
 }
 
 // A scrap that cannot be written leaves the file that stood there and says why.
@@ -156,7 +157,7 @@ TEST_F(AreaEdits, AnExportThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
   ASSERT_TRUE(booktest::writeFile(target, "the old scrap"));
   ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
   const std::vector<DRect> overTwo = {{290, 690, 360, 730}};
-  EXPECT_EQ(book().RedactPages(1, overTwo, target), 0);
+  EXPECT_EQ(book().PageEdits().RedactPages(1, overTwo, target), 0);
   QFile kept(target);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), "the old scrap");
@@ -209,7 +210,7 @@ TEST(AreaEditsOfImages, AnImageSharedWithAnotherPageStaysWholeThere) {
   const QPoint centre(before->width() / 2, before->height() / 2);
   EXPECT_LT(qGray(before->pixel(centre)), 128);
   const std::vector<DRect> middle = {{30, 30, 70, 70}};
-  ASSERT_GT(book.ClipPageToRects(1, middle, false), 0);
+  ASSERT_GT(book.PageEdits().ClipPageToRects(1, middle, false), 0);
   // Page 1 draws a blanked copy made for it; page 2 goes on drawing the image itself, whole.
   const SharedImage erased = book.PageImages().RenderPageImage(1, 72, nullptr, nullptr);
   ASSERT_TRUE(erased && !erased->isNull());
@@ -225,7 +226,7 @@ TEST_F(AreaEdits, TheSaveAfterAnEraseWritesTheWholeFileWithoutTheErasedWord) {
   const std::string stored = readAll(path);
   ASSERT_NE(bytesWithInflatedStreams(stored).find("ONE"), std::string::npos) << "the scan finds the word before";
   const std::vector<DRect> overOne = {{65, 690, 125, 730}};
-  ASSERT_GT(book().ClipPageToRects(1, overOne, false), 0);
+  ASSERT_GT(book().PageEdits().ClipPageToRects(1, overOne, false), 0);
   ASSERT_EQ(book().SaveAs(path), 1);
   EXPECT_EQ(book().WholeFileWritten(), path);
   const std::string saved = readAll(path);
@@ -274,7 +275,7 @@ void expectWholeFileKeepsEncryption(const std::string& method) {
   const std::string id1 = book.GetPDFDoc()->getID1() ? book.GetPDFDoc()->getID1()->str() : std::string();
   ASSERT_FALSE(id1.empty());
   const std::vector<DRect> overOne = {{65, 690, 125, 730}};
-  ASSERT_GT(book.ClipPageToRects(1, overOne, false), 0);
+  ASSERT_GT(book.PageEdits().ClipPageToRects(1, overOne, false), 0);
   const QString path = drawn.surroundings().path("book.pdf");
   ASSERT_EQ(book.SaveAs(path), 1);
   PDFDoc saved{GString(path.toStdString())};

@@ -14,6 +14,7 @@
 #include "book/layout/bookmarks/page_view_info.h"
 #include "book/layout/bookmarks/user_tag_manager.h"
 #include "book/layout/drawing/draw_fixture.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "book/layout/images/book_page_images.h"
 #include "book/layout/text/pdf_text_engine.h"
 #include "engine/core/document/catalog/catalog.h"
@@ -123,25 +124,25 @@ TEST(NewDocumentTemplate, HasTheFixedLayout) {
 }
 
 TEST_F(PageEdits, DeleteInsertMoveRotateAndCopyRenumberThePages) {
-  EXPECT_EQ(book().MovePage(3, 2), 0);
-  EXPECT_EQ(book().MovePage(3, 3), 0);
+  EXPECT_EQ(book().PageEdits().MovePage(3, 2), 0);
+  EXPECT_EQ(book().PageEdits().MovePage(3, 3), 0);
   EXPECT_FALSE(book().IsModified());
-  ASSERT_EQ(book().DeletePage(2), 1);
+  ASSERT_EQ(book().PageEdits().DeletePage(2), 1);
   EXPECT_EQ(book().GetPageCount(), 5);
   EXPECT_TRUE(book().IsModified());
-  ASSERT_EQ(book().MovePage(4, 0), 1);  // "Page 5" first
-  ASSERT_EQ(book().MovePage(2, 4), 1);  // "Page 1" after "Page 4"
+  ASSERT_EQ(book().PageEdits().MovePage(4, 0), 1);  // "Page 5" first
+  ASSERT_EQ(book().PageEdits().MovePage(2, 4), 1);  // "Page 1" after "Page 4"
   EXPECT_EQ(texts(), (std::vector<std::string>{"Page 5", "Page 3", "Page 4", "Page 1", "Page 6"}));
 
-  EXPECT_EQ(book().RotatePage(1, -90), 1);
+  EXPECT_EQ(book().PageEdits().RotatePage(1, -90), 1);
   EXPECT_EQ(rotation(1), 270);
-  EXPECT_EQ(book().RotatePage(2, 450), 1);
+  EXPECT_EQ(book().PageEdits().RotatePage(2, 450), 1);
   EXPECT_EQ(rotation(2), 90);
-  EXPECT_EQ(book().RotatePage(3, 45), 1);
+  EXPECT_EQ(book().PageEdits().RotatePage(3, 45), 1);
   EXPECT_EQ(rotation(3), 0);
 
-  ASSERT_EQ(book().CopyPage(2, 5), 1);
-  ASSERT_EQ(book().InsertBlankPage(0), 1);
+  ASSERT_EQ(book().PageEdits().CopyPage(2, 5), 1);
+  ASSERT_EQ(book().PageEdits().InsertBlankPage(0), 1);
   ASSERT_EQ(book().GetPageCount(), 7);
   EXPECT_EQ(texts(), (std::vector<std::string>{"", "Page 5", "Page 3", "Page 4", "Page 1", "Page 6", "Page 3"}));
   // The blank page takes the boxes and rotation of the page it went in front of.
@@ -161,7 +162,7 @@ class OnePage : public PageEdits {
 };
 
 TEST_F(OnePage, TheOnlyPageIsNeverDeleted) {
-  EXPECT_EQ(book().DeletePage(1), 0);
+  EXPECT_EQ(book().PageEdits().DeletePage(1), 0);
   EXPECT_EQ(book().GetPageCount(), 1);
   EXPECT_FALSE(book().IsModified());
 }
@@ -174,7 +175,7 @@ TEST_F(PageEdits, PersonalBookmarksSearchAndPagesFollowAnInsertAtTheFront) {
     tags->AddTag(CUserTagManager::kKeepColor, nullptr, std::move(tag));
   }
   ASSERT_NE(book().GetTextEngine(), nullptr);
-  ASSERT_EQ(book().InsertBlankPage(0), 1);
+  ASSERT_EQ(book().PageEdits().InsertBlankPage(0), 1);
   ASSERT_EQ(tags->GetCount(), 2);
   EXPECT_GE(tags->FindByPage(4), 0);
   EXPECT_GE(tags->FindByPage(7), 0);
@@ -182,7 +183,7 @@ TEST_F(PageEdits, PersonalBookmarksSearchAndPagesFollowAnInsertAtTheFront) {
   EXPECT_EQ(book().GetTextEngine()->GetPageCount(), 7);
 
   // A deleted page takes its bookmark with it.
-  ASSERT_EQ(book().DeletePage(4), 1);
+  ASSERT_EQ(book().PageEdits().DeletePage(4), 1);
   ASSERT_EQ(tags->GetCount(), 1);
   EXPECT_GE(tags->FindByPage(6), 0);
 }
@@ -190,7 +191,7 @@ TEST_F(PageEdits, PersonalBookmarksSearchAndPagesFollowAnInsertAtTheFront) {
 TEST_F(PageEdits, ExportedRangesMakeANewDocument) {
   const QString out = path("export.pdf");
   const int ranges[] = {2, 3, 5, 5};
-  ASSERT_EQ(book().ExportPages(out, ranges), 1);
+  ASSERT_EQ(book().PageEdits().ExportPages(out, ranges), 1);
   EXPECT_FALSE(book().IsModified());
   EXPECT_EQ(pageTexts(out), (std::vector<std::string>{"Page 2", "Page 3", "Page 5"}));
   expectSound(out);
@@ -204,16 +205,16 @@ TEST_F(PageEdits, ExportedRangesMakeANewDocument) {
   EXPECT_NE(id.arrayGet(0).getString().str(), std::string(16, '\0'));
 
   const QString other = path("export2.pdf");
-  ASSERT_EQ(book().ExportPages(other, ranges), 1);
+  ASSERT_EQ(book().PageEdits().ExportPages(other, ranges), 1);
   PDFDoc second{GString(other.toStdString())};
   EXPECT_NE(second.getXRef()->getTrailerDict().dictLookup("ID").arrayGet(0).getString().str(),
             id.arrayGet(0).getString().str());
 
   const int all[] = {0, 0};
-  ASSERT_EQ(book().ExportPages(path("all.pdf"), all), 1);
+  ASSERT_EQ(book().PageEdits().ExportPages(path("all.pdf"), all), 1);
   EXPECT_EQ(pageTexts(path("all.pdf")).size(), 6u);
   const int backwards[] = {5, 2};
-  EXPECT_EQ(book().ExportPages(path("none.pdf"), backwards), 0);
+  EXPECT_EQ(book().PageEdits().ExportPages(path("none.pdf"), backwards), 0);
   EXPECT_FALSE(QFile::exists(path("none.pdf")));
 }
 
@@ -223,7 +224,7 @@ TEST_F(PageEdits, AnExportThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
   ASSERT_TRUE(booktest::writeFile(out, "the old export"));
   ASSERT_EQ(::chmod(QFile::encodeName(out).constData(), 0444), 0);
   const int ranges[] = {2, 3};
-  EXPECT_EQ(book().ExportPages(out, ranges), 0);
+  EXPECT_EQ(book().PageEdits().ExportPages(out, ranges), 0);
   QFile kept(out);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), "the old export");
@@ -232,18 +233,18 @@ TEST_F(PageEdits, AnExportThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
   const QString said = "The pages could not be written to " + out + ".\n";
   EXPECT_TRUE(prompts().messages[0].startsWith(said)) << prompts().messages[0].toStdString();
   EXPECT_GT(prompts().messages[0].size(), said.size());
-  EXPECT_EQ(book().ExportPages(path("missing/folder.pdf"), ranges), 0);
+  EXPECT_EQ(book().PageEdits().ExportPages(path("missing/folder.pdf"), ranges), 0);
   ASSERT_EQ(prompts().messages.size(), 2u);
   EXPECT_TRUE(prompts().messages[1].startsWith("The pages could not be written to " + path("missing/folder.pdf")));
   const int backwards[] = {5, 2};
-  EXPECT_EQ(book().ExportPages(path("none.pdf"), backwards), 0);
+  EXPECT_EQ(book().PageEdits().ExportPages(path("none.pdf"), backwards), 0);
   EXPECT_EQ(prompts().messages.size(), 2u);
 }
 
 TEST_F(PageEdits, ImportedPagesGoInAfterThePositionAndAFailedImportLeavesNone) {
   const QString source = path("source.pdf");
   ASSERT_TRUE(booktest::writeFile(source, labelledPages(2)));
-  ASSERT_EQ(book().ImportPages(source, 1), 1);
+  ASSERT_EQ(book().PageEdits().ImportPages(source, 1), 1);
   EXPECT_EQ(texts(),
             (std::vector<std::string>{"Page 1", "Page 1", "Page 2", "Page 2", "Page 3", "Page 4", "Page 5", "Page 6"}));
 
@@ -258,17 +259,17 @@ TEST_F(PageEdits, ImportedPagesGoInAfterThePositionAndAFailedImportLeavesNone) {
   ASSERT_TRUE(booktest::writeFile(broken, pdf.bytes()));
   PDFDoc check{GString(broken.toStdString())};
   ASSERT_EQ(check.getCatalog()->getNumPages(), 2);
-  EXPECT_EQ(book().ImportPages(broken, 0), 0);
+  EXPECT_EQ(book().PageEdits().ImportPages(broken, 0), 0);
   EXPECT_EQ(book().GetPageCount(), 8);
   EXPECT_EQ(texts().front(), "Page 1");
-  EXPECT_EQ(book().ImportPages(path("missing.pdf"), 0), 0);
+  EXPECT_EQ(book().PageEdits().ImportPages(path("missing.pdf"), 0), 0);
   EXPECT_EQ(book().GetPageCount(), 8);
 }
 
 TEST_F(OnePage, ManyImportedPagesMakeBalancedNodes) {
   const QString source = path("many.pdf");
   ASSERT_TRUE(booktest::writeFile(source, labelledPages(249)));
-  ASSERT_EQ(book().ImportPages(source, 1), 1);
+  ASSERT_EQ(book().PageEdits().ImportPages(source, 1), 1);
   ASSERT_EQ(book().GetPageCount(), 250);
   ASSERT_EQ(book().SaveAs(book().GetFilePath()), 1);
   PDFDoc saved{GString(book().GetFilePath().toStdString())};
@@ -283,7 +284,7 @@ TEST_F(OnePage, ManyImportedPagesMakeBalancedNodes) {
 TEST_F(PageEdits, SecuredCopiesCarryThePasswordsAndPermissions) {
   if (!haveTool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   const QString secured = path("secured.pdf");
-  ASSERT_GT(book().SaveSecuredCopy(4, {}, secured, "abcde", "fghij", true, false, false, false), 0);
+  ASSERT_GT(book().PageEdits().SaveSecuredCopy(4, {}, secured, "abcde", "fghij", true, false, false, false), 0);
   const auto [user, userStatus] = run("qpdf --show-encryption --password=abcde '" + secured.toStdString() + "'");
   EXPECT_EQ(userStatus, 0) << user;
   EXPECT_NE(user.find("P = -1340"), std::string::npos) << user;
@@ -298,16 +299,16 @@ TEST_F(PageEdits, SecuredCopiesCarryThePasswordsAndPermissions) {
     const char* p;
   };
   for (const Case& c : {Case{true, false, true, "P = -1052"}, Case{false, false, false, "P = -3392"}}) {
-    ASSERT_GT(book().SaveSecuredCopy(4, {}, secured, "abcde", {}, c.print, c.copy, c.annotate, true), 0);
+    ASSERT_GT(book().PageEdits().SaveSecuredCopy(4, {}, secured, "abcde", {}, c.print, c.copy, c.annotate, true), 0);
     const auto [out, status] = run("qpdf --show-encryption --password=abcde '" + secured.toStdString() + "'");
     EXPECT_NE(out.find(c.p), std::string::npos) << out;
   }
 
   const QString plain = path("plain.pdf");
-  ASSERT_GT(book().SaveSecuredCopy(4, {}, secured, "abcde", "fghij", true, false, false, false), 0);
-  EXPECT_EQ(book().SaveSecuredCopyAs("abcde", secured, plain), 0);  // user rights only: no copy
+  ASSERT_GT(book().PageEdits().SaveSecuredCopy(4, {}, secured, "abcde", "fghij", true, false, false, false), 0);
+  EXPECT_EQ(book().PageEdits().SaveSecuredCopyAs("abcde", secured, plain), 0);  // user rights only: no copy
   EXPECT_FALSE(QFile::exists(plain));
-  ASSERT_GT(book().SaveSecuredCopyAs("fghij", secured, plain), 0);
+  ASSERT_GT(book().PageEdits().SaveSecuredCopyAs("fghij", secured, plain), 0);
   const auto [info, status] = run("qpdf --show-encryption '" + plain.toStdString() + "'");
   EXPECT_NE(info.find("File is not encrypted"), std::string::npos) << info;
   EXPECT_EQ(pageTexts(plain).size(), 6u);
@@ -322,7 +323,7 @@ TEST_F(PageEdits, CopiesAreNeverWrittenOverTheOwnFile) {
   const QString plain = path("plain-copy.pdf");
   ASSERT_TRUE(book().SaveCopyTo(plain));
   EXPECT_EQ(pageTexts(plain).size(), 6u);
-  ASSERT_EQ(book().DeletePage(1), 1);
+  ASSERT_EQ(book().PageEdits().DeletePage(1), 1);
   const QString compacted = path("compacted.pdf");
   ASSERT_TRUE(book().SaveCopyTo(compacted));
   EXPECT_EQ(pageTexts(compacted).front(), "Page 2");
@@ -335,8 +336,8 @@ TEST_F(PageEdits, CopiesAreNeverWrittenOverTheOwnFile) {
 
 TEST_F(PageEdits, PagesAreFoundByTheirObjectNumber) {
   const int number = book().GetPDFDoc()->getCatalog()->getPageRef(4).num;
-  EXPECT_EQ(book().FindPageByObjNum(number), 4);
-  EXPECT_EQ(book().FindPageByObjNum(1), 0);
+  EXPECT_EQ(book().PageEdits().FindPageByObjNum(number), 4);
+  EXPECT_EQ(book().PageEdits().FindPageByObjNum(1), 0);
 }
 
 TEST_F(PageEdits, PlacedImagesTakeFreshNamesAndThePageKeepsItsInheritedFonts) {
@@ -362,8 +363,8 @@ TEST_F(PageEdits, PlacedImagesTakeFreshNamesAndThePageKeepsItsInheritedFonts) {
   }
   EXPECT_EQ(texts()[0], "Page 1");
   // An image draws into a unit square; as stamps at its natural size the two placements can be seen.
-  ASSERT_GT(book().StampForm(image, 1, 0, 300, 300), 0);
-  ASSERT_GT(book().StampForm(image, 1, 90, 400, 400), 0);
+  ASSERT_GT(book().PageEdits().StampForm(image, 1, 0, 300, 300), 0);
+  ASSERT_GT(book().PageEdits().StampForm(image, 1, 90, 400, 400), 0);
   ASSERT_EQ(book().SaveAs(book().GetFilePath()), 1);
   EXPECT_EQ(pageTexts(book().GetFilePath())[0], "Page 1");
   expectSound(book().GetFilePath());
@@ -381,16 +382,17 @@ TEST_F(PageEdits, PlacedImagesTakeFreshNamesAndThePageKeepsItsInheritedFonts) {
 
 TEST_F(PageEdits, AStampFormIsPlacedAndEveryCachedPageImageGoes) {
   double width = 0, height = 0;
-  const int text = book().StampText(u"\uAC00\uB098\uB2E4 stamp", 255, 0, 0, nullptr, 0, &width, &height, 0, 0, 24, 0);
+  const int text =
+      book().PageEdits().StampText(u"\uAC00\uB098\uB2E4 stamp", 255, 0, 0, nullptr, 0, &width, &height, 0, 0, 24, 0);
   if (text <= 0) GTEST_SKIP() << "no font for the stamp text";
   ASSERT_NE(book().PageImages().GetPageImage(1, 0), nullptr);
   ASSERT_NE(book().PageImages().LookupPageImage(1), nullptr);
-  const int form = book().StampForm(text, 2, 0, 100, 200);
+  const int form = book().PageEdits().StampForm(text, 2, 0, 100, 200);
   ASSERT_GT(form, 0);
   EXPECT_NE(form, text);
   EXPECT_TRUE(book().IsModified());
   EXPECT_EQ(book().PageImages().LookupPageImage(1), nullptr);
-  EXPECT_EQ(book().StampForm(text, 0, 0, 0, 0), 0);
+  EXPECT_EQ(book().PageEdits().StampForm(text, 0, 0, 0, 0), 0);
   ASSERT_EQ(book().SaveAs(book().GetFilePath()), 1);
   const std::vector<std::string> saved = pageTexts(book().GetFilePath());
   ASSERT_EQ(saved.size(), 6u);
@@ -434,7 +436,7 @@ class LinkedPages : public ::testing::Test {
 TEST_F(LinkedPages, ExportedPagesKeepTheirLinksFieldsAndHiddenLayers) {
   const QString out = path("linked.pdf");
   const int ranges[] = {1, 1, 3, 3};
-  ASSERT_EQ(book().ExportPages(out, ranges), 1);
+  ASSERT_EQ(book().PageEdits().ExportPages(out, ranges), 1);
   expectSound(out);
   PDFDoc exported{GString(out.toStdString())};
   ASSERT_TRUE(exported.isOk());

@@ -15,6 +15,7 @@
 #include "app/shell/program/shell_strings.h"
 #include "book/core/facade/pdf_book.h"
 #include "book/core/notify/book_view.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "engine/core/document/catalog/catalog.h"
 #include "engine/core/document/pdf_doc.h"
@@ -114,7 +115,7 @@ void CPageThumbnailView::InsertBlankPage(bool useSelection) {
   const std::vector<int> pages = TargetPages(useSelection);
   if (pages.empty()) return;
   const int page = pages.front();
-  if (m_book->InsertBlankPage(page) > 0) EndPageEdit(page + 1);
+  if (m_book->PageEdits().InsertBlankPage(page) > 0) EndPageEdit(page + 1);
 }
 
 void CPageThumbnailView::DeletePages(bool useSelection) {
@@ -124,7 +125,7 @@ void CPageThumbnailView::DeletePages(bool useSelection) {
   int current = m_book->Navigation().CurrentPage();
   bool changed = false;
   for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
-    if (m_book->DeletePage(*it) <= 0) continue;
+    if (m_book->PageEdits().DeletePage(*it) <= 0) continue;
     changed = true;
     if (*it < current) --current;
   }
@@ -137,7 +138,7 @@ void CPageThumbnailView::DuplicatePages(bool useSelection) {
   const std::vector<int> pages = TargetPages(useSelection);
   const int current = m_book->Navigation().CurrentPage();
   bool changed = false;
-  for (auto it = pages.rbegin(); it != pages.rend(); ++it) changed |= m_book->CopyPage(*it, *it) > 0;
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it) changed |= m_book->PageEdits().CopyPage(*it, *it) > 0;
   if (changed) EndPageEdit(current + 1);
 }
 
@@ -147,7 +148,7 @@ void CPageThumbnailView::RotatePages(bool useSelection, int delta) {
   const std::vector<int> pages = TargetPages(useSelection);
   const int current = m_book->Navigation().CurrentPage();
   bool changed = false;
-  for (auto it = pages.rbegin(); it != pages.rend(); ++it) changed |= m_book->RotatePage(*it, delta) > 0;
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it) changed |= m_book->PageEdits().RotatePage(*it, delta) > 0;
   if (changed) EndPageEdit(current);
 }
 
@@ -164,8 +165,8 @@ void CPageThumbnailView::SwapPages() {
   const int b = pages[1];
   const int current = m_book->Navigation().CurrentPage();
   bool changed = false;
-  if (b > a + 1) changed |= m_book->MovePage(b, a) > 0;
-  changed |= m_book->MovePage(a, b) > 0;
+  if (b > a + 1) changed |= m_book->PageEdits().MovePage(b, a) > 0;
+  changed |= m_book->PageEdits().MovePage(a, b) > 0;
   if (changed) EndPageEdit(current);
 }
 
@@ -190,13 +191,13 @@ void CPageThumbnailView::MovePagesBefore(int n) {
   for (const int page : pages) moving.push_back(objectOf(page));
   bool changed = false;
   for (const int object : moving) {
-    const int from = m_book->FindPageByObjNum(object);
-    const int before = anchor ? m_book->FindPageByObjNum(anchor) : m_book->GetPageCount() + 1;
+    const int from = m_book->PageEdits().FindPageByObjNum(object);
+    const int before = anchor ? m_book->PageEdits().FindPageByObjNum(anchor) : m_book->GetPageCount() + 1;
     if (from < 1 || before < 1) continue;
-    changed |= m_book->MovePage(from, before - 1) > 0;
+    changed |= m_book->PageEdits().MovePage(from, before - 1) > 0;
   }
   if (!changed) return;
-  const int page = m_book->FindPageByObjNum(shown);
+  const int page = m_book->PageEdits().FindPageByObjNum(shown);
   EndPageEdit(page > 0 ? page : 1);
 }
 
@@ -209,7 +210,7 @@ void CPageThumbnailView::ExportPages() {
   }
   const QString path = askExportPath ? askExportPath() : AskExportPath();
   if (path.isEmpty()) return;
-  m_book->ExportPages(path, pairs);
+  m_book->PageEdits().ExportPages(path, pairs);
 }
 
 QString CPageThumbnailView::AskExportPath() {
@@ -235,7 +236,7 @@ void CPageThumbnailView::ImportPages() {
   if (path.isEmpty()) return;
   const int page =
       m_list && m_list->selection().size() == 1 ? m_list->selection().front() : m_book->Navigation().CurrentPage();
-  if (m_book->ImportPages(path, page) > 0) EndPageEdit(page + 1);
+  if (m_book->PageEdits().ImportPages(path, page) > 0) EndPageEdit(page + 1);
 }
 
 void CPageThumbnailView::showEvent(QShowEvent* event) {

@@ -14,6 +14,7 @@
 #include "app/shell/panes/thumbnails/thumbnail_list_ctrl.h"
 #include "book/core/cache/page_image_cache.h"
 #include "book/core/facade/pdf_book.h"
+#include "book/layout/edit/book_page_edits.h"
 #include "book/layout/images/book_page_images.h"
 #include "book/layout/navigation/book_navigation.h"
 #include "toolkit/core/resource/resource_manager.h"
@@ -115,7 +116,7 @@ TEST_F(ThumbnailPaneTest, AnEditedPagesThumbnailFollowsTheEdit) {
   picture.fill(qRgb(0, 0, 255));
   const int image = book.AddImageXObject(picture);
   ASSERT_GT(image, 0);
-  ASSERT_GT(book.StampForm(image, 2, 0, 100, 300), 0);
+  ASSERT_GT(book.PageEdits().StampForm(image, 2, 0, 100, 300), 0);
 
   EXPECT_FALSE(cached(2));
   EXPECT_EQ(fitted.Lookup("000001"), first);
